@@ -1,0 +1,148 @@
+#include "frame/menu.h"
+
+#include "frame/page_table.h"
+#include "frame/state.h"
+#include "screen/page_frame.h"
+#include "screen/screen.h"
+#include "screen/text_basics.h"
+
+namespace {
+
+const uint8_t kEscape = 0x1B;
+
+struct MenuLine {
+  uint8_t column, row;
+  const char* text;
+};
+const MenuLine kMenuLines[] = {
+    {5, 3, "< A > - Hardware: Konfiguration"},
+    {5, 4, "< B > - Hardware: CMOS (nur AT's)"},
+    {42, 3, "< C > - Hardware: Disketten-Laufwerke"},
+    {42, 4, "< D > - Hardware: Video, Grafikkarte"},
+    {5, 6, "< E > - Schnittstellen: Ports"},
+    {5, 7, "< F > - Schnittstellen: Timeout"},
+    {42, 6, "< G > - Schnittstellen: LPT-Status"},
+    {42, 7, "< H > - Schnittstellen: COM-Status"},
+    {5, 9, "< I > - Speicher: Belegung"},
+    {5, 10, "< J > - Speicher: Dump"},
+    {42, 9, "< K > - Betriebssystem: allg."},
+    {42, 10, "< L > - Betriebssystem: Programme"},
+    {42, 11, "< M > - Betriebssystem: Länderdaten"},
+    {5, 13, "< N > - Tastatur: Sondertasten"},
+    {5, 14, "< O > - Tastatur: Scancode, Puffer"},
+    {42, 13, "< P > - Interrupts: Direkter Aufruf"},
+    {42, 14, "< Q > - Maus"},
+    {5, 18, "<Space> - Infos zu VELKOR"},
+    {42, 18, "<Escape> - VELKOR beenden"},
+};
+
+void DrawMenu() {
+  ClearWindow();
+  UseHighIntensity();
+  BitCursor = 1;
+  for (const MenuLine& line : kMenuLines) {
+    MoveCursor(line.column, line.row);
+    WriteText(line.text);
+    EndLine();
+  }
+  FlushKeys();
+}
+
+// The clock loop: runs without pause until a key that opens something.
+uint8_t WaitForMenuKey() {
+  for (;;) {
+    MoveCursor(5, 1);
+    WriteText(DateText());
+    MoveCursor(60, 1);
+    WriteText(TimeText());
+    WriteText(" Uhr");
+    if (!KeyWaiting()) continue;
+    uint8_t ch = GetKey();
+    if (ch == 0) {
+      FlushKeys();  // drops the scan code and everything typed behind it
+      continue;
+    }
+    uint8_t key = UpcaseChar(ch);
+    if (key == kEscape || FindPage(key)) return key;
+  }
+}
+
+// One page, cycle after cycle, until its step returns false.
+void RunPage(const PageEntry& page, uint8_t key) {
+  if (page.opening) page.opening();
+  bool firstCycle = true;
+  bool more = true;
+  while (more) {
+    if (key == 'B' && !IsAtClass) break;
+    page.routine();
+    if (key != ' ' && firstCycle) {
+      DrawPageFrame(true);
+      DrawKeyHelp();
+      firstCycle = false;
+    }
+    if (page.liveStep) {
+      RedrawResultTable();
+      more = page.liveStep();
+    } else {
+      more = PageCycleStep();
+    }
+  }
+  if (page.closing) page.closing();
+}
+
+}  // namespace
+
+void FlushKeys() {
+  while (KeyWaiting()) GetKey();
+}
+
+void MainMenu() {
+  SetWindow(1, 4, 80, 25);
+  HideCursor();
+  for (;;) {
+    DrawMenu();
+    uint8_t key = WaitForMenuKey();
+    PCode = key;
+    ClearWindow();
+    if (key == kEscape) return;
+    const PageEntry& page = *FindPage(key);
+    if (page.IsTool()) {
+      PageTitle = page.title;
+      DrawPageFrame(false);
+      DrawKeyHelp();
+      page.routine();
+    } else {
+      RunPage(page, key);
+    }
+  }
+}
+
+bool PageCycleStep() {
+  if (PCode != ' ' && PCode != 'P' && PCode != 'J') RedrawResultTable();
+  if (PCode == 'B') WaitMs(500);
+  uint16_t key = 0;
+  if (KeyWaiting()) {
+    uint8_t ch = GetKey();
+    key = ch == 0 ? static_cast<uint16_t>(0x100 + GetKey()) : UpcaseChar(ch);
+  }
+  switch (key) {
+    case 0x14B:
+    case 0x150:
+      if (BitCursor < 8) ++BitCursor;
+      break;
+    case 0x14D:
+    case 0x148:
+      if (BitCursor > 1) --BitCursor;
+      break;
+    case 0x147:
+    case 0x151: BitCursor = 8; break;
+    case 0x14F:
+    case 0x149: BitCursor = 1; break;
+    case 'B': DisplayBase = 'b'; break;
+    case 'O': DisplayBase = 'o'; break;
+    case 'D': DisplayBase = 'd'; break;
+    case 'H': DisplayBase = 'h'; break;
+    default: break;
+  }
+  return key != kEscape;
+}

@@ -1,0 +1,35 @@
+#include "frame/page_table.h"
+
+#include "frame/info_screen.h"
+
+namespace {
+
+const PageEntry kPageTable[] = {
+    // key, routine, tool title, live step, opening, closing
+    {'A', 0, 0, 0, 0, 0},
+    {'B', 0, 0, 0, 0, 0},
+    {'C', 0, 0, 0, 0, 0},
+    {'D', 0, 0, 0, 0, 0},
+    {'E', 0, 0, 0, 0, 0},
+    {'F', 0, 0, 0, 0, 0},
+    {'G', 0, 0, 0, 0, 0},
+    {'H', 0, 0, 0, 0, 0},
+    {'I', 0, 0, 0, 0, 0},
+    {'J', 0, "S P E I C H E R  -  D U M P", 0, 0, 0},
+    {'K', 0, 0, 0, 0, 0},
+    {'L', 0, 0, 0, 0, 0},
+    {'M', 0, 0, 0, 0, 0},
+    {'N', 0, 0, 0, 0, 0},
+    {'O', 0, 0, 0, 0, 0},
+    {'P', 0, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
+    {'Q', 0, 0, 0, 0, 0},
+    {' ', ShowInformation, 0, 0, 0, 0},
+};
+
+}  // namespace
+
+const PageEntry* FindPage(uint8_t key) {
+  for (const PageEntry& e : kPageTable)
+    if (e.key == key && e.routine) return &e;
+  return 0;
+}

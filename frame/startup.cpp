@@ -1,0 +1,161 @@
+// Start-up, the shared state and the exit report.
+#include "frame/exit.h"
+#include "frame/menu.h"
+#include "frame/program.h"
+#include "frame/state.h"
+#include "pages/status_panels.h"
+#include "probes/machine.h"
+#include "screen/page_frame.h"
+#include "screen/screen.h"
+#include "screen/format.h"
+#include "screen/text_basics.h"
+
+bool TestMode = false;
+uint8_t DisplayBase = 'd';
+uint8_t PCode = ' ';  // before the first page, a failure reports a blank
+bool IsAtClass = false;
+uint16_t DosVersion = 0;
+uint8_t BitCursor = 1;
+uint8_t HighAttribute = 0x0F;
+uint8_t LowAttribute = 0x07;
+CursorShape SavedCursorShape = {6, 7};
+
+uint8_t ExitCode = 0;
+void (*ExitProc)() = 0;
+FarAddress ErrorAddress = {0, 0};
+bool FailureHappened = false;
+
+namespace {
+
+void (*previousExitProc)() = 0;
+Text commandTail;
+bool terminating = false;
+
+const char* const kReport[] = {
+    "",
+    "  * * * * *   A C H T U N G   * * * * *",
+    "",
+    "  VELKOR wurde wegen eines Programmfehlers abgebrochen !!!",
+    "",
+    "  Ich möchte Sie bitten, den folgenden PCode und die Nummer",
+    "  des Runtime-Errors zu notieren und mir mitzuteilen. Danke",
+    "",
+    "",
+    0,  // the PCode line
+    "",
+    "",
+};
+
+bool IsSeparator(uint8_t c) { return c <= 0x20; }
+
+}  // namespace
+
+bool IsAtClassProbe() { return PeekByte(0xF000, 0xFFFE) == 0xFC; }
+
+uint16_t DosVersionProbe() {
+  Registers r = ZeroRegisters();
+  r.ax = 0x3000;
+  CallDos(r);
+  return static_cast<uint16_t>(r.AL() * 100u + r.AH());
+}
+
+void InitState() {
+  previousExitProc = ExitProc;
+  ExitProc = ExitHandler;
+  SavedCursorShape = SaveCursorShape();
+  DirectWrites = true;
+  SnowCheck = true;
+  UseStartAttribute();
+  IsAtClass = IsAtClassProbe();
+  TestMode = false;
+  DisplayBase = 'd';
+  PCode = ' ';
+  BitCursor = 1;
+  UseHighIntensity();
+  HighAttribute = TextAttribute;
+  LowAttribute = static_cast<uint8_t>(HighAttribute - 8);
+  DosVersion = DosVersionProbe();
+}
+
+void ReadCommandLine() {
+  unsigned i = 0;
+  while (i < commandTail.len) {
+    while (i < commandTail.len && IsSeparator(commandTail.ch[i])) ++i;
+    Text param;
+    while (i < commandTail.len && !IsSeparator(commandTail.ch[i])) param.Append(commandTail.ch[i++]);
+    if (param.Empty()) break;
+    Text up = UpcaseText(param);
+    if (!TestMode && (up == "/D" || up == "-D")) TestMode = true;
+  }
+}
+
+void ExitHandler() {
+  UseStartAttribute();
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  SetCursorShape(SavedCursorShape.start, SavedCursorShape.end);
+  if (ExitCode != 0) {
+    for (const char* line : kReport) {
+      if (line) {
+        WriteText(line);
+      } else {
+        WriteText("  Interner PCode: ");
+        WriteChar(PCode);
+      }
+      EndLine();
+    }
+  }
+  ExitProc = previousExitProc;
+}
+
+void CheckBreak() {
+  if (BreakRequested()) BreakTermination();
+}
+
+void Terminate(uint8_t code) {
+  if (terminating) PlatformExit(code);  // a failure inside the exit chain
+  terminating = true;
+  ExitCode = code;
+  while (ExitProc) {
+    void (*proc)() = ExitProc;
+    ExitProc = 0;
+    proc();
+  }
+  if (FailureHappened) {
+    WriteText("  Runtime-Error ");
+    WriteText(DecimalText(code));
+    WriteText(" bei ");
+    WriteText(HexWord(ErrorAddress.segment));
+    WriteChar(':');
+    WriteText(HexWord(ErrorAddress.offset));
+    EndLine();
+    SyncHardwareCursor();
+  }
+  terminating = false;
+  PlatformExit(code);
+}
+
+void RunTimeFailure(uint8_t number, FarAddress where) {
+  FailureHappened = true;
+  ErrorAddress = where;
+  Terminate(number);
+}
+
+void BreakTermination() { Terminate(255); }
+
+void VelkorMain(const uint8_t* tail, uint8_t length) {
+  commandTail.Clear();
+  commandTail.Append(tail, length);
+  ExitCode = 0;
+  ExitProc = 0;
+  FailureHappened = false;
+  terminating = false;
+  InitScreen();
+  InitUpcase();
+  InitState();
+  ReadCommandLine();
+  InitBitLabels();
+  DrawTitleBar();
+  MainMenu();
+  Terminate(0);
+}

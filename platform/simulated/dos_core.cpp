@@ -1,0 +1,92 @@
+// The simulated DOS: version, calendar, vectors and the country record.
+#include "platform/simulated/pc.h"
+
+namespace sim {
+namespace {
+
+// Upper case of 80h..FFh as DOS gives it for code page 437 in Germany;
+// unlike the program's built-in table it knows the capital É.
+uint8_t DosUpperCase(uint8_t c) {
+  static const uint8_t kMap[][2] = {
+      {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41}, {0x86, 0x8F},
+      {0x87, 0x80}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49}, {0x8C, 0x49},
+      {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F}, {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55},
+      {0x97, 0x55}, {0x98, 0x59}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55},
+      {0xA4, 0xA5}};
+  for (const auto& m : kMap)
+    if (m[0] == c) return m[1];
+  return c;
+}
+
+// The country record of function 38h (DOS 3 and later), 34 bytes.
+void FillCountryRecord(Pc& pc, uint32_t at, FarAddress caseMap) {
+  uint8_t rec[34] = {};
+  rec[0x00] = 1;  // date format: day.month.year
+  rec[0x02] = 'D'; rec[0x03] = 'M';
+  rec[0x07] = '.';
+  rec[0x09] = ',';
+  rec[0x0B] = '.';
+  rec[0x0D] = ':';
+  rec[0x0F] = 3;  // currency after the amount, with a blank
+  rec[0x10] = 2;  // digits after the decimal separator
+  rec[0x11] = 1;  // 24-hour clock
+  rec[0x12] = static_cast<uint8_t>(caseMap.offset);
+  rec[0x13] = static_cast<uint8_t>(caseMap.offset >> 8);
+  rec[0x14] = static_cast<uint8_t>(caseMap.segment);
+  rec[0x15] = static_cast<uint8_t>(caseMap.segment >> 8);
+  rec[0x16] = ';';
+  for (size_t i = 0; i < sizeof rec; ++i) pc.Write8(at + i, rec[i]);
+}
+
+}  // namespace
+
+void InstallDosCore(Pc& pc) {
+  FarAddress caseMap = pc.ServeDosRoutine(
+      [](Registers& r) {
+        if (r.AL() >= 0x80) r.SetAL(DosUpperCase(r.AL()));
+      },
+      0xCB);
+
+  pc.SetDosFunction(0x2A, [&pc](Registers& r) {
+    int64_t now = pc.clock().Now();
+    DateTime t = FromMicros(now);
+    r.cx = static_cast<uint16_t>(t.year);
+    r.SetDH(static_cast<uint8_t>(t.month));
+    r.SetDL(static_cast<uint8_t>(t.day));
+    r.SetAL(static_cast<uint8_t>(Weekday(now)));
+  });
+  pc.SetDosFunction(0x2C, [&pc](Registers& r) {
+    DateTime t = FromMicros(pc.clock().Now());
+    r.SetCH(static_cast<uint8_t>(t.hour));
+    r.SetCL(static_cast<uint8_t>(t.minute));
+    r.SetDH(static_cast<uint8_t>(t.second));
+    r.SetDL(static_cast<uint8_t>(t.micro / 10000));
+  });
+  pc.SetDosFunction(0x30, [&pc](Registers& r) {
+    const DosProfile& d = pc.profile().dos;
+    r.SetAL(d.major);
+    r.SetAH(d.minor);
+    r.SetBH(d.oem);
+    r.SetBL(0);
+    r.cx = 0;
+  });
+  pc.SetDosFunction(0x25, [&pc](Registers& r) { pc.SetVector(r.AL(), {r.ds, r.dx}); });
+  pc.SetDosFunction(0x35, [&pc](Registers& r) {
+    FarAddress v = pc.Vector(r.AL());
+    r.es = v.segment;
+    r.bx = v.offset;
+  });
+  pc.SetDosFunction(0x38, [&pc, caseMap](Registers& r) {
+    if (r.AL() != 0x00 || r.dx == 0xFFFF) {  // setting a country is not offered
+      r.ax = 0x0002;
+      r.flags |= Registers::kCarryFlag;
+      return;
+    }
+    FillCountryRecord(pc, Pc::Linear(r.ds, r.dx), caseMap);
+    r.bx = pc.profile().dos.country;
+    r.ax = r.bx;
+    r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,42 @@
+// Machine access of the host build: every operation goes to the simulated PC.
+#include "platform/simulated/pc.h"
+#include "platform/simulated/run.h"
+#include "frame/exit.h"
+
+using sim::current;
+using sim::Pc;
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset) { return current->Read8(Pc::Linear(segment, offset)); }
+
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  // A word at offset FFFFh takes its high byte from offset 0000h, as on a 386 in real mode.
+  return static_cast<uint16_t>(PeekByte(segment, offset) |
+                               (PeekByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
+}
+
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  current->Write8(Pc::Linear(segment, offset), value);
+}
+
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  PokeByte(segment, offset, static_cast<uint8_t>(value));
+  PokeByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t PortIn(uint16_t port) { return current->In(port); }
+void PortOut(uint16_t port, uint8_t value) { current->Out(port, value); }
+void CallInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number, regs); }
+void CallFar(FarAddress routine, Registers& regs) { current->FarCall(routine, regs); }
+FarAddress ScratchArea() { return current->scratch(); }
+
+// One thread and no interrupts of its own: nothing can come between.
+uint16_t HoldInterrupts() { return 0; }
+void ReleaseInterrupts(uint16_t) {}
+
+bool BreakRequested() {
+  if (!current->breakRequested) return false;
+  current->breakRequested = false;
+  return true;
+}
+
+void PlatformExit(uint8_t code) { sim::LeaveProgram(code); }

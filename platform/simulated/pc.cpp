@@ -1,0 +1,196 @@
+#include "platform/simulated/pc.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+
+Pc* current = nullptr;
+
+namespace {
+const uint32_t kMemorySize = 1u << 20;
+const uint32_t kTickCount = 0x46C;   // dword of ticks since midnight
+const uint32_t kMidnightFlag = 0x470;
+const int64_t kDayMicros = 86400LL * 1000000LL;
+}  // namespace
+
+Pc::Pc(const Profile& profile, Clock& clock)
+    : profile_(profile), clock_(clock), memory_(kMemorySize, 0), rom_(kMemorySize, false) {
+  InstallBios();
+  InstallDos();
+}
+
+void Pc::InstallBios() {
+  // ROM of the system BIOS, and of the EGA/VGA BIOS where there is one.
+  MarkRom(0xF0000, 0xFFFFF);
+  if (profile_.video.egaVga) MarkRom(0xC0000, 0xC7FFF);
+  Store8(0xFFFFE, profile_.bios.modelByte);
+  for (size_t i = 0; i < 8; ++i)
+    Store8(0xFFFF5 + i, static_cast<uint8_t>(i < profile_.bios.date.size() ? profile_.bios.date[i] : ' '));
+  InstallSystemBios(*this);
+  InstallVideoBios(*this);
+  InstallKeyboardBios(*this);
+}
+
+void Pc::InstallDos() {
+  HookInterrupt(0x21, [this](Registers& r) {
+    Handler& f = dosFunctions_[r.AH()];
+    if (f) {
+      f(r);
+    } else {
+      r.ax = 0x0001;  // invalid function
+      r.flags |= Registers::kCarryFlag;
+    }
+  });
+  InstallDosCore(*this);
+}
+
+uint8_t Pc::Read8(uint32_t address) {
+  address &= 0xFFFFF;
+  if (address - kTickCount <= kMidnightFlag - kTickCount) SyncTicks();
+  return memory_[address];
+}
+
+uint16_t Pc::Read16(uint32_t address) {
+  return static_cast<uint16_t>(Read8(address) | (Read8(address + 1) << 8));
+}
+
+void Pc::Write8(uint32_t address, uint8_t value) {
+  address &= 0xFFFFF;
+  if (!rom_[address]) memory_[address] = value;
+}
+
+void Pc::Write16(uint32_t address, uint16_t value) {
+  Write8(address, static_cast<uint8_t>(value));
+  Write8(address + 1, static_cast<uint8_t>(value >> 8));
+}
+
+void Pc::Store16(uint32_t address, uint16_t v) {
+  Store8(address, static_cast<uint8_t>(v));
+  Store8(address + 1, static_cast<uint8_t>(v >> 8));
+}
+
+void Pc::StoreBytes(uint32_t address, const void* data, size_t n) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) Store8(address + i, p[i]);
+}
+
+void Pc::MarkRom(uint32_t from, uint32_t to) {
+  for (uint32_t a = from; a <= to && a < kMemorySize; ++a) rom_[a] = true;
+}
+
+void Pc::Serve(FarAddress at, Handler handler, uint8_t returnOpcode) {
+  uint32_t a = Linear(at.segment, at.offset);
+  Store8(a, returnOpcode);  // IRET or RETF, so the memory looks like a handler
+  services_[a] = std::move(handler);
+}
+
+FarAddress Pc::HookInterrupt(uint8_t number, Handler handler) {
+  FarAddress at{0xF000, nextRomService_};
+  nextRomService_ = static_cast<uint16_t>(nextRomService_ + 4);
+  Serve(at, std::move(handler), 0xCF);
+  SetVector(number, at);
+  return at;
+}
+
+FarAddress Pc::ServeDosRoutine(Handler handler, uint8_t returnOpcode) {
+  FarAddress at{0x0060, nextDosService_};
+  nextDosService_ = static_cast<uint16_t>(nextDosService_ + 4);
+  Serve(at, std::move(handler), returnOpcode);
+  return at;
+}
+
+void Pc::SetVector(uint8_t number, FarAddress at) {
+  Store16(number * 4u, at.offset);
+  Store16(number * 4u + 2, at.segment);
+}
+
+FarAddress Pc::Vector(uint8_t number) {
+  return {Read16(number * 4u + 2), Read16(number * 4u)};
+}
+
+void Pc::Interrupt(uint8_t number, Registers& regs) {
+  SyncTicks();
+  FarAddress v = Vector(number);
+  if (v.IsNull()) return;
+  FarCall(v, regs);
+}
+
+void Pc::FarCall(FarAddress routine, Registers& regs) {
+  auto it = services_.find(Linear(routine.segment, routine.offset));
+  if (it == services_.end()) return;  // nothing there: registers come back unchanged
+  Handler handler = it->second;  // a copy: the handler may serve new routines
+  handler(regs);
+}
+
+void Pc::ServePort(uint16_t port, PortRead read, PortWrite write) {
+  ports_[port] = {std::move(read), std::move(write)};
+}
+
+uint8_t Pc::In(uint16_t port) {
+  auto it = ports_.find(port);
+  if (it == ports_.end() || !it->second.first) return 0xFF;  // nothing on the bus
+  return it->second.first();
+}
+
+void Pc::Out(uint16_t port, uint8_t value) {
+  auto it = ports_.find(port);
+  if (it != ports_.end() && it->second.second) it->second.second(value);
+}
+
+void Pc::SyncTicks() {
+  if (!profile_.bios.waitService) clock_.OnTickPoll();
+  int64_t now = clock_.Now();
+  int64_t day = now / kDayMicros;
+  int64_t sinceMidnight = now % kDayMicros;
+  uint32_t ticks = static_cast<uint32_t>(sinceMidnight * 1193182LL / 65536000000LL);
+  memory_[kTickCount] = static_cast<uint8_t>(ticks);
+  memory_[kTickCount + 1] = static_cast<uint8_t>(ticks >> 8);
+  memory_[kTickCount + 2] = static_cast<uint8_t>(ticks >> 16);
+  memory_[kTickCount + 3] = static_cast<uint8_t>(ticks >> 24);
+  if (lastDay_ >= 0 && day != lastDay_) memory_[kMidnightFlag] = 1;
+  lastDay_ = day;
+}
+
+void Pc::Wait(int64_t micros) {
+  int64_t end = clock_.Now() + micros;
+  for (;;) {
+    Idle(IdleKind::Wait);
+    if (breakRequested) return;
+    int64_t now = clock_.Now();
+    if (now >= end) return;
+    clock_.SleepUntil(std::min(end, now + 10000));
+  }
+}
+
+uint16_t Pc::VideoSegment() { return memory_[0x449] == 7 ? 0xB000 : 0xB800; }
+
+// Keyboard buffer: head and tail are offsets in segment 0040h.
+bool Pc::KeyBufferEmpty() { return Read16(0x41A) == Read16(0x41C); }
+
+uint16_t Pc::PeekKey() { return Read16(0x400 + Read16(0x41A)); }
+
+uint16_t Pc::PopKey() {
+  uint16_t head = Read16(0x41A);
+  uint16_t key = Read16(0x400 + head);
+  head = static_cast<uint16_t>(head + 2);
+  if (head >= Read16(0x482)) head = Read16(0x480);
+  Write16(0x41A, head);
+  return key;
+}
+
+void Pc::PushKey(uint16_t code) {
+  uint16_t tail = Read16(0x41C);
+  uint16_t next = static_cast<uint16_t>(tail + 2);
+  if (next >= Read16(0x482)) next = Read16(0x480);
+  if (next == Read16(0x41A)) return;  // buffer full: the BIOS would beep
+  Write16(0x400 + tail, code);
+  Write16(0x41C, next);
+}
+
+void Pc::PressInsert() {
+  Write8(0x417, static_cast<uint8_t>(Read8(0x417) ^ 0x80));
+  PushKey(0x5200);
+}
+
+}  // namespace sim

@@ -1,0 +1,119 @@
+// The simulated PC: 1 MB of memory (addresses wrap at 20 bits), ROM that
+// ignores writes, an interrupt vector table whose vectors point at addresses
+// that C++ handlers serve, I/O ports, and the devices behind them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/simulated/clock.h"
+#include "platform/simulated/profile.h"
+#include "probes/machine.h"
+
+namespace sim {
+
+enum class IdleKind {
+  KeyPoll,  // the program asked for a key and none was waiting
+  Wait,     // the program waits (interrupt 15h 86h, or for a key)
+};
+
+class Pc {
+ public:
+  using Handler = std::function<void(Registers&)>;
+  using PortRead = std::function<uint8_t()>;
+  using PortWrite = std::function<void(uint8_t)>;
+
+  Pc(const Profile& profile, Clock& clock);
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  static uint32_t Linear(uint16_t segment, uint16_t offset) {
+    return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+  }
+
+  // Memory as the program sees it: ROM ignores writes; reads of the tick
+  // count bring it up to the clock first.
+  uint8_t Read8(uint32_t address);
+  uint16_t Read16(uint32_t address);
+  void Write8(uint32_t address, uint8_t value);
+  void Write16(uint32_t address, uint16_t value);
+  // Set-up access that bypasses ROM protection.
+  uint8_t* Raw(uint32_t address) { return &memory_[address & 0xFFFFF]; }
+  void Store8(uint32_t address, uint8_t v) { memory_[address & 0xFFFFF] = v; }
+  void Store16(uint32_t address, uint16_t v);
+  void StoreBytes(uint32_t address, const void* data, size_t n);
+  void MarkRom(uint32_t from, uint32_t to);  // inclusive range
+
+  // Services: a handler at a far address; a vector may point at it.
+  void Serve(FarAddress at, Handler handler, uint8_t returnOpcode = 0xCF);
+  // Serves the handler at the next free address of the ROM service area
+  // and points the vector at it.
+  FarAddress HookInterrupt(uint8_t number, Handler handler);
+  // The next free address of the DOS service area, served by the handler.
+  FarAddress ServeDosRoutine(Handler handler, uint8_t returnOpcode);
+  void SetVector(uint8_t number, FarAddress at);
+  FarAddress Vector(uint8_t number);
+  void Interrupt(uint8_t number, Registers& regs);
+  void FarCall(FarAddress routine, Registers& regs);
+
+  // DOS functions by AH, dispatched by the interrupt 21h handler.
+  void SetDosFunction(uint8_t ah, Handler handler) { dosFunctions_[ah] = std::move(handler); }
+
+  void ServePort(uint16_t port, PortRead read, PortWrite write = nullptr);
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // Time.
+  Clock& clock() { return clock_; }
+  void SyncTicks();
+  void Wait(int64_t micros);  // lets the front-end run while time passes
+
+  // The keyboard: keys the front-end or a test types.
+  void PushKey(uint16_t code);  // scan code in the high byte
+  void PressInsert();           // toggles the Insert flag and stores the key
+  bool KeyBufferEmpty();
+  uint16_t PeekKey();
+  uint16_t PopKey();
+
+  // Called when the program has nothing to do but wait for its machine.
+  std::function<void(IdleKind)> onIdle;
+  uint64_t keyPolls = 0;
+  bool breakRequested = false;
+
+  const Profile& profile() const { return profile_; }
+  FarAddress scratch() const { return {0x0060, 0x0000}; }
+  uint16_t VideoSegment();
+
+  void Idle(IdleKind kind) {
+    if (onIdle) onIdle(kind);
+  }
+
+ private:
+  void InstallBios();
+  void InstallDos();
+
+  const Profile profile_;
+  Clock& clock_;
+  std::vector<uint8_t> memory_;
+  std::vector<bool> rom_;
+  std::unordered_map<uint32_t, Handler> services_;
+  std::unordered_map<uint16_t, std::pair<PortRead, PortWrite>> ports_;
+  std::array<Handler, 256> dosFunctions_;
+  uint16_t nextRomService_ = 0xE000;
+  uint16_t nextDosService_ = 0x0400;
+  int64_t lastDay_ = -1;
+};
+
+// The PC behind the machine access operations of the host build.
+extern Pc* current;
+
+// Device families: each installs its services on a new PC.
+void InstallVideoBios(Pc& pc);
+void InstallKeyboardBios(Pc& pc);
+void InstallSystemBios(Pc& pc);
+void InstallDosCore(Pc& pc);
+
+}  // namespace sim

@@ -1,0 +1,25 @@
+// Runs the VELKOR core on a simulated PC, in this process.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/simulated/pc.h"
+
+namespace sim {
+
+// Runs the program with its parameters until it ends; returns its exit code.
+int RunVelkor(Pc& pc, const std::vector<std::string>& params);
+
+// Ends the running program with an exit code (the exit chain has run).
+[[noreturn]] void LeaveProgram(uint8_t code);
+
+// For a fatal signal: ends the program through the exit chain with the
+// signal's number as failure number. Only call from a signal handler.
+[[noreturn]] void FailFromSignal(int signal);
+
+// Thrown out of the program by whoever drives it, to stop it from outside
+// (a test script that has run out). RunVelkor returns -1 then.
+struct StopProgram {};
+
+}  // namespace sim

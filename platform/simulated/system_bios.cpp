@@ -1,0 +1,25 @@
+// The system BIOS: equipment, memory size, waits.
+#include "platform/simulated/pc.h"
+
+namespace sim {
+
+void InstallSystemBios(Pc& pc) {
+  const BiosProfile& bios = pc.profile().bios;
+  pc.Store16(0x410, bios.equipment);
+  pc.Store16(0x413, bios.baseMemoryKb);
+
+  pc.HookInterrupt(0x11, [&pc](Registers& r) { r.ax = pc.Read16(0x410); });
+  pc.HookInterrupt(0x12, [&pc](Registers& r) { r.ax = pc.Read16(0x413); });
+  pc.HookInterrupt(0x15, [&pc](Registers& r) {
+    if (r.AH() == 0x86 && pc.profile().bios.waitService) {
+      pc.Wait((static_cast<int64_t>(r.cx) << 16) | r.dx);
+      r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
+      return;
+    }
+    // A function this BIOS does not have.
+    r.SetAH(0x86);
+    r.flags |= Registers::kCarryFlag;
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,108 @@
+// The video BIOS and the text screen: mode, cursor, the retrace status port.
+#include "platform/simulated/pc.h"
+
+namespace sim {
+namespace {
+
+const uint32_t kCursorPositions = 0x450;  // 8 words, one per page
+const uint32_t kCursorEnd = 0x460, kCursorStart = 0x461;
+
+void WriteCells(Pc& pc, Registers& r) {
+  uint8_t page = r.BH();
+  uint16_t pos = pc.Read16(kCursorPositions + 2u * (page & 7));
+  uint32_t base = Pc::Linear(pc.VideoSegment(), 0);
+  unsigned columns = pc.Read16(0x44A);
+  unsigned cell = (pos >> 8) * columns + (pos & 0xFF);
+  for (unsigned i = 0; i < r.cx && cell + i < 25u * columns; ++i) {
+    pc.Write8(base + (cell + i) * 2, r.AL());
+    pc.Write8(base + (cell + i) * 2 + 1, r.BL());
+  }
+}
+
+void Teletype(Pc& pc, Registers& r) {
+  uint16_t pos = pc.Read16(kCursorPositions);
+  uint8_t col = static_cast<uint8_t>(pos), row = static_cast<uint8_t>(pos >> 8);
+  uint8_t ch = r.AL();
+  uint32_t base = Pc::Linear(pc.VideoSegment(), 0);
+  if (ch == 0x07) return;
+  if (ch == 0x0D) col = 0;
+  else if (ch == 0x0A) ++row;
+  else if (ch == 0x08) { if (col) --col; }
+  else {
+    pc.Write8(base + (row * 80u + col) * 2, ch);
+    if (++col >= 80) { col = 0; ++row; }
+  }
+  if (row > 24) {  // scroll the whole screen up one row
+    for (uint32_t i = 0; i < 24u * 160u; ++i) pc.Write8(base + i, pc.Read8(base + 160 + i));
+    for (uint32_t i = 0; i < 80; ++i) pc.Write8(base + 24u * 160u + i * 2, ' ');
+    row = 24;
+  }
+  pc.Write16(kCursorPositions, static_cast<uint16_t>((row << 8) | col));
+}
+
+}  // namespace
+
+void InstallVideoBios(Pc& pc) {
+  const VideoProfile& v = pc.profile().video;
+  bool mono = v.mode == 7;
+  pc.Store8(0x449, v.mode);
+  pc.Store16(0x44A, 80);
+  pc.Store16(0x44C, 4096);
+  pc.Store16(0x44E, 0);
+  pc.Store16(kCursorPositions, 0x1700);  // a DOS prompt left the cursor on row 24
+  pc.Store8(kCursorStart, mono ? 0x0B : 0x06);
+  pc.Store8(kCursorEnd, mono ? 0x0C : 0x07);
+  pc.Store8(0x462, 0);
+  pc.Store16(0x463, mono ? 0x3B4 : 0x3D4);
+  if (v.egaVga) {
+    pc.Store8(0x484, 24);
+    pc.Store8(0x485, v.characterHeight);
+  }
+  pc.Store8(0x487, v.egaInfo);
+  pc.Store8(0x488, v.egaSwitches);
+
+  // The screen as a DOS prompt leaves it: blanks in light grey on black.
+  uint32_t screen = Pc::Linear(pc.VideoSegment(), 0);
+  for (uint32_t i = 0; i < 80 * 25; ++i) {
+    pc.Store8(screen + i * 2, ' ');
+    pc.Store8(screen + i * 2 + 1, 0x07);
+  }
+
+  pc.HookInterrupt(0x10, [&pc](Registers& r) {
+    switch (r.AH()) {
+      case 0x01:
+        pc.Write8(kCursorStart, r.CH());
+        pc.Write8(kCursorEnd, r.CL());
+        break;
+      case 0x02:
+        pc.Write16(kCursorPositions + 2u * (r.BH() & 7), r.dx);
+        break;
+      case 0x03:
+        r.dx = pc.Read16(kCursorPositions + 2u * (r.BH() & 7));
+        r.cx = static_cast<uint16_t>((pc.Read8(kCursorStart) << 8) | pc.Read8(kCursorEnd));
+        break;
+      case 0x09:
+        WriteCells(pc, r);
+        break;
+      case 0x0E:
+        Teletype(pc, r);
+        break;
+      case 0x0F:
+        r.SetAL(pc.Read8(0x449));
+        r.SetAH(static_cast<uint8_t>(pc.Read16(0x44A)));
+        r.SetBH(pc.Read8(0x462));
+        break;
+      default:
+        break;
+    }
+  });
+
+  // Status register: retrace bits that change on every read.
+  auto retrace = std::make_shared<uint8_t>(0);
+  pc.ServePort(mono ? 0x3BA : 0x3DA, [retrace]() {
+    *retrace ^= 0x09;
+    return *retrace;
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,103 @@
+// The one boundary between VELKOR and a machine. Everything the program shows
+// is read through these operations; the DOS build implements them on the real
+// PC, the host build on the simulated PC. Nothing else may reach a machine.
+#pragma once
+#include <stdint.h>
+
+// The register record of a software interrupt call, in this order.
+struct Registers {
+  uint16_t ax, bx, cx, dx, bp, si, di, ds, es, flags;
+
+  uint8_t AL() const { return static_cast<uint8_t>(ax); }
+  uint8_t AH() const { return static_cast<uint8_t>(ax >> 8); }
+  uint8_t BL() const { return static_cast<uint8_t>(bx); }
+  uint8_t BH() const { return static_cast<uint8_t>(bx >> 8); }
+  uint8_t CL() const { return static_cast<uint8_t>(cx); }
+  uint8_t CH() const { return static_cast<uint8_t>(cx >> 8); }
+  uint8_t DL() const { return static_cast<uint8_t>(dx); }
+  uint8_t DH() const { return static_cast<uint8_t>(dx >> 8); }
+  void SetAL(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
+  void SetAH(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
+  void SetBL(uint8_t v) { bx = static_cast<uint16_t>((bx & 0xFF00) | v); }
+  void SetBH(uint8_t v) { bx = static_cast<uint16_t>((bx & 0x00FF) | (v << 8)); }
+  void SetCL(uint8_t v) { cx = static_cast<uint16_t>((cx & 0xFF00) | v); }
+  void SetCH(uint8_t v) { cx = static_cast<uint16_t>((cx & 0x00FF) | (v << 8)); }
+  void SetDL(uint8_t v) { dx = static_cast<uint16_t>((dx & 0xFF00) | v); }
+  void SetDH(uint8_t v) { dx = static_cast<uint16_t>((dx & 0x00FF) | (v << 8)); }
+  bool Carry() const { return (flags & kCarryFlag) != 0; }
+  bool Zero() const { return (flags & kZeroFlag) != 0; }
+
+  static const uint16_t kCarryFlag = 0x0001;
+  static const uint16_t kZeroFlag = 0x0040;
+};
+
+// A new record with every register zero.
+inline Registers ZeroRegisters() {
+  Registers r = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  return r;
+}
+
+struct FarAddress {
+  uint16_t segment;
+  uint16_t offset;
+  bool IsNull() const { return segment == 0 && offset == 0; }
+};
+
+// --- implemented by each machine (platform/dos, platform/simulated) ---
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset);
+uint16_t PeekWord(uint16_t segment, uint16_t offset);
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+// Writes one character cell of text video memory (character, attribute).
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+uint8_t PortIn(uint16_t port);
+void PortOut(uint16_t port, uint8_t value);
+
+// Loads every register but Flags, enters the handler of the vector as INT
+// would, and stores all ten words back, Flags included.
+void CallInterrupt(uint8_t number, Registers& regs);
+// A far call into a routine that returns with RETF (DOS's case-map routine).
+void CallFar(FarAddress routine, Registers& regs);
+
+// A buffer in the machine's own memory for records that services fill.
+// It holds at least kScratchSize bytes and is the same for the whole run.
+const uint16_t kScratchSize = 256;
+FarAddress ScratchArea();
+
+// Holds the machine's interrupts off around a read-modify-write; the token
+// from Hold goes back to Release, which restores the previous state.
+uint16_t HoldInterrupts();
+void ReleaseInterrupts(uint16_t token);
+
+// --- built on the operations above, the same on every machine ---
+
+void CallDos(Registers& regs);
+FarAddress GetVector(uint8_t number);
+
+// DOS calendar services.
+struct DosDate {
+  uint16_t year;
+  uint8_t month, day, weekday;  // weekday 0 = Sunday
+};
+struct DosTime {
+  uint8_t hour, minute, second, hundredths;
+};
+DosDate SystemDate();
+DosTime SystemTime();
+// The packed date and time stamp of file handle 0; both 0 when DOS refuses.
+struct DosFileStamp {
+  uint16_t date, time;
+};
+DosFileStamp StandardInputStamp();
+
+// Scoped form of HoldInterrupts/ReleaseInterrupts.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() : token_(HoldInterrupts()) {}
+  ~InterruptsHeld() { ReleaseInterrupts(token_); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  uint16_t token_;
+};

@@ -1,0 +1,80 @@
+#include "screen/format.h"
+
+#include "frame/state.h"
+#include "screen/text_basics.h"
+
+namespace {
+
+const char kDigits[] = "0123456789ABCDEF";
+
+// count digits of v in base 2^bits, most significant first.
+Text Digits(uint16_t v, uint8_t bits, uint8_t count) {
+  Text t;
+  t.len = count;
+  uint16_t mask = static_cast<uint16_t>((1u << bits) - 1u);
+  for (int i = count - 1; i >= 0; --i) {
+    t.ch[i] = static_cast<uint8_t>(kDigits[v & mask]);
+    v = static_cast<uint16_t>(v >> bits);
+  }
+  return t;
+}
+
+}  // namespace
+
+Text HexByte(uint8_t v) { return Digits(v, 4, 2); }
+Text HexWord(uint16_t v) { return Digits(v, 4, 4); }
+Text BinaryByte(uint8_t v) { return Digits(v, 1, 8); }
+Text BinaryWord(uint16_t v) { return Digits(v, 1, 16); }
+Text OctalByte(uint8_t v) { return Digits(v, 3, 3); }
+Text OctalWord(uint16_t v) { return Digits(v, 3, 6); }
+
+Text FormatInBase(uint16_t value, uint8_t size) {
+  bool byte = size == 1;
+  uint8_t low = static_cast<uint8_t>(value);
+  Text t;
+  switch (DisplayBase) {
+    case 'b': t = byte ? BinaryByte(low) : BinaryWord(value); break;
+    case 'o': t = byte ? OctalByte(low) : OctalWord(value); break;
+    case 'h': t = byte ? HexByte(low) : HexWord(value); break;
+    default: t = PadLeft(DecimalText(value), '0', 6); break;
+  }
+  t.Append(DisplayBase);
+  return PadRight(t, ' ', 17);
+}
+
+Text PadRight(const Text& t, uint8_t ch, uint8_t width) {
+  Text r(t);
+  while (r.len < width) r.Append(ch);
+  return r;
+}
+
+Text PadLeft(const Text& t, uint8_t ch, uint8_t width) {
+  if (t.len >= width) return t;
+  Text r = RepeatChar(static_cast<uint8_t>(width - t.len), ch);
+  r.Append(t);
+  return r;
+}
+
+Text TrimTrailing(const Text& t) {
+  Text r(t);
+  while (r.len > 0 && r.ch[r.len - 1] <= 0x20) --r.len;
+  return r;
+}
+
+Text TrimBoth(const Text& t) {
+  Text r = TrimTrailing(t);
+  unsigned lead = 0;
+  while (lead < r.len && r.ch[lead] <= 0x20) ++lead;
+  r.Delete(1, lead);
+  return r;
+}
+
+void MoveBlock(const void* source, void* destination, unsigned count) {
+  const uint8_t* from = static_cast<const uint8_t*>(source);
+  uint8_t* to = static_cast<uint8_t*>(destination);
+  if (to < from) {
+    for (unsigned i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    for (unsigned i = count; i > 0; --i) to[i - 1] = from[i - 1];
+  }
+}

@@ -1,0 +1,185 @@
+#include "screen/page_frame.h"
+
+#include "pages/status_panels.h"
+#include "probes/machine.h"
+#include "screen/screen.h"
+#include "screen/text_basics.h"
+
+ResultRow ResultTable[kResultRows + 1];
+Text PageTitle;
+Text ColumnHeads[3];
+
+namespace {
+
+const uint8_t kBoxTopLeft = 0xC9, kBoxTopRight = 0xBB, kBoxBottomLeft = 0xC8,
+              kBoxBottomRight = 0xBC, kBoxHorizontal = 0xCD, kBoxVertical = 0xBA;
+
+struct KeyHelpItem {
+  uint8_t column;
+  const char* text;
+};
+struct KeyHelpEntry {
+  const char* pages;
+  KeyHelpItem items[2];
+};
+const KeyHelpEntry kKeyHelp[] = {
+    {"CEF", {{8, " <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>"}, {0, 0}}},
+    {"GH", {{16, "<Escape>"}, {56, "<Cursor>"}}},
+    {"NO", {{16, "<Escape>"}, {56, "<Tasten>"}}},
+    {"P", {{3, "<B>inär  <O>ktal  <D>ezimal  <H>ex  <R>eset  <I>nterrupt  <F10> Go  <Escape>"}, {0, 0}}},
+    {"J", {{6, "<S>egment       <O>ffset       <A>bsolut       <Cursor>       <Escape>"}, {0, 0}}},
+};
+const KeyHelpItem kDefaultKeyHelp = {36, "<Escape>"};
+
+bool Contains(const char* set, uint8_t ch) {
+  for (; *set; ++set)
+    if (static_cast<uint8_t>(*set) == ch) return true;
+  return false;
+}
+
+void WriteAt(uint8_t column, uint8_t row, const char* text) {
+  MoveCursor(column, row);
+  WriteText(text);
+}
+
+}  // namespace
+
+void DrawTitleBar() {
+  ClearWindow();
+  MoveCursor(1, 1);
+  UseHighIntensity();
+  WriteChar(kBoxTopLeft);
+  WriteText(RepeatChar(78, kBoxHorizontal));
+  WriteChar(kBoxTopRight);
+  MoveCursor(1, 2);
+  WriteChar(kBoxVertical);
+  MoveCursor(15, 2);
+  UseLowIntensity();
+  WriteText("VELKOR  V 2.02");
+  EndLine();
+  UseHighIntensity();
+  MoveCursor(80, 2);
+  WriteChar(kBoxVertical);
+  MoveCursor(1, 3);
+  WriteChar(kBoxBottomLeft);
+  WriteText(RepeatChar(78, kBoxHorizontal));
+  WriteChar(kBoxBottomRight);
+}
+
+void ClearResultTable() {
+  for (uint8_t i = 1; i <= kResultRows; ++i) {
+    ResultTable[i].Label.Clear();
+    ResultTable[i].Result.Clear();
+    ResultTable[i].Source.Clear();
+  }
+}
+
+void RedrawResultTable() {
+  for (uint8_t i = 1; i <= kResultRows; ++i) {
+    const ResultRow& r = ResultTable[i];
+    uint8_t row = static_cast<uint8_t>(i + 5);
+    if (r.Label.len) { MoveCursor(5, row); WriteText(r.Label); }
+    if (r.Result.len) { MoveCursor(35, row); WriteText(r.Result); }
+    if (r.Source.len) { MoveCursor(60, row); WriteText(r.Source); }
+  }
+  if (PCode == 'G' || PCode == 'H') DrawStatusPanels();
+}
+
+void DrawBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attribute) {
+  TextAttribute = attribute;
+  for (uint8_t x = x1; x <= x2; ++x) {
+    uint8_t top = (x == x1) ? kBoxTopLeft : (x == x2) ? kBoxTopRight : kBoxHorizontal;
+    uint8_t bottom = (x == x1) ? kBoxBottomLeft : (x == x2) ? kBoxBottomRight : kBoxHorizontal;
+    WriteAbsolute(x, y1, top);
+    WriteAbsolute(x, y2, bottom);
+  }
+  for (uint8_t y = static_cast<uint8_t>(y1 + 1); y < y2; ++y) {
+    WriteAbsolute(x1, y, kBoxVertical);
+    WriteAbsolute(x2, y, kBoxVertical);
+  }
+}
+
+void DrawPageFrame(bool withTable) {
+  UseLowIntensity();
+  DrawBox(3, 4, 78, 24, TextAttribute);
+  MoveCursor(3, 3);
+  WriteChar(0xCC);
+  WriteText(RepeatChar(74, kBoxHorizontal));
+  WriteChar(0xB9);
+  if (withTable) {
+    MoveCursor(3, 5);
+    WriteChar(0xC7);
+    WriteText(RepeatChar(74, 0xC4));
+    WriteChar(0xB6);
+  }
+  UseHighIntensity();
+  MoveCursor(static_cast<uint8_t>(40 - PageTitle.len / 2), 2);
+  WriteText(PageTitle);
+  if (withTable) {
+    static const uint8_t kHeadColumns[3] = {5, 35, 60};
+    for (int i = 0; i < 3; ++i) {
+      MoveCursor(kHeadColumns[i], 4);
+      WriteText(ColumnHeads[i]);
+    }
+  }
+}
+
+void DrawKeyHelp() {
+  for (const KeyHelpEntry& e : kKeyHelp) {
+    if (!Contains(e.pages, PCode)) continue;
+    for (const KeyHelpItem& item : e.items)
+      if (item.text) WriteAt(item.column, 22, item.text);
+    return;
+  }
+  WriteAt(kDefaultKeyHelp.column, 22, kDefaultKeyHelp.text);
+}
+
+void ShowTestStatus(uint8_t step) {
+  MoveCursor(4, 1);
+  WriteText("Teststatus: ");
+  if (step < 10) WriteChar(' ');
+  WriteText(DecimalText(step));
+  WaitMs(100);
+}
+
+CursorShape SaveCursorShape() {
+  Registers r = ZeroRegisters();
+  r.ax = 0x0300;
+  r.bx = 0x0000;
+  CallInterrupt(0x10, r);
+  CursorShape c = {r.CH(), r.CL()};
+  return c;
+}
+
+void SetCursorShape(uint8_t start, uint8_t end) {
+  Registers r = ZeroRegisters();
+  r.ax = 0x0100;
+  r.cx = static_cast<uint16_t>((start << 8) | end);
+  CallInterrupt(0x10, r);
+}
+
+void HideCursor() { SetCursorShape(0x21, 0x21); }
+
+void RestoreCursor() { SetCursorShape(SavedCursorShape.start, SavedCursorShape.end); }
+
+void ShowMessage(uint8_t row, const Text& text) {
+  // Writing the 80th column of the window's bottom row would scroll it.
+  uint8_t width = (row == WindowBottom()) ? 79 : 80;
+  for (uint8_t x = 1; x <= width; ++x) WriteAbsolute(x, row, ' ');
+  uint8_t column = static_cast<uint8_t>(40 - text.len / 2);
+  for (unsigned i = 0; i < text.len; ++i)
+    WriteAbsolute(static_cast<uint8_t>(column + i), row, text.ch[i]);
+}
+
+void SetStandardColumnHeads() {
+  ColumnHeads[0] = "Erklärung / Bedeutung:";
+  ColumnHeads[1] = "Ergebnis:";
+  ColumnHeads[2] = "Quelle:";
+}
+
+void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source) {
+  if (row < 1 || row > kResultRows) return;
+  ResultTable[row].Label = label;
+  ResultTable[row].Result = result;
+  ResultTable[row].Source = source;
+}

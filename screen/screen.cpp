@@ -1,0 +1,285 @@
+// Text screen and keyboard over machine access. The logical cursor follows
+// the BIOS cursor whenever someone else (the field editor) moved it there;
+// the hardware cursor is brought up to date only before the program polls
+// or waits, so a redraw costs no BIOS call per field.
+#include "screen/screen.h"
+
+#include "frame/exit.h"
+#include "probes/machine.h"
+
+uint8_t TextAttribute = 0x07;
+uint8_t StartAttribute = 0x07;
+bool DirectWrites = true;
+bool SnowCheck = true;
+
+namespace {
+
+const uint16_t kBiosData = 0x0000;
+const uint16_t kCursorWord = 0x0450;  // page 0: low byte column, high byte row
+
+struct ScreenState {
+  uint16_t segment;
+  uint8_t columns, rows;
+  uint8_t x1, y1, x2, y2;  // window, 0-based absolute, inclusive
+  uint8_t cx, cy;          // logical cursor, 0-based absolute
+  uint16_t synced;         // cursor word as last set through the BIOS
+  bool dirty;              // logical cursor not yet given to the BIOS
+  bool cga;                // colour adapter that needs the retrace wait
+  uint8_t pendingScan;     // second half of an extended key
+  bool hasPending;
+};
+ScreenState s;
+
+uint16_t CursorWord(uint8_t x, uint8_t y) { return static_cast<uint16_t>((y << 8) | x); }
+
+// Adopts the BIOS cursor when it was moved behind our back.
+void FollowBiosCursor() {
+  uint16_t bios = PeekWord(kBiosData, kCursorWord);
+  if (bios != s.synced) {
+    s.synced = bios;
+    s.cx = static_cast<uint8_t>(bios);
+    s.cy = static_cast<uint8_t>(bios >> 8);
+    s.dirty = false;
+  }
+}
+
+void SyncCursor() {
+  FollowBiosCursor();
+  if (!s.dirty) return;
+  Registers r = ZeroRegisters();
+  r.ax = 0x0200;
+  r.dx = CursorWord(s.cx, s.cy);
+  CallInterrupt(0x10, r);
+  s.synced = PeekWord(kBiosData, kCursorWord);
+  s.dirty = false;
+}
+
+void WaitRetrace() {
+  // Bounded, so a card without a status register cannot hang the program.
+  for (unsigned i = 0; i < 2000 && (PortIn(0x3DA) & 1); ++i) {
+  }
+  for (unsigned i = 0; i < 2000 && !(PortIn(0x3DA) & 1); ++i) {
+  }
+}
+
+void PutCell(uint8_t x, uint8_t y, uint8_t ch, uint8_t attr) {
+  if (DirectWrites) {
+    if (SnowCheck && s.cga) WaitRetrace();
+    PokeWord(s.segment, static_cast<uint16_t>((y * s.columns + x) * 2),
+             static_cast<uint16_t>(ch | (attr << 8)));
+    return;
+  }
+  Registers r = ZeroRegisters();
+  r.ax = 0x0200;
+  r.dx = CursorWord(x, y);
+  CallInterrupt(0x10, r);
+  r = ZeroRegisters();
+  r.ax = static_cast<uint16_t>(0x0900 | ch);
+  r.bx = attr;
+  r.cx = 1;
+  CallInterrupt(0x10, r);
+  s.synced = PeekWord(kBiosData, kCursorWord);
+  s.dirty = true;
+}
+
+void ScrollUp() {
+  for (uint8_t y = s.y1; y < s.y2; ++y)
+    for (uint8_t x = s.x1; x <= s.x2; ++x) {
+      uint16_t from = static_cast<uint16_t>(((y + 1) * s.columns + x) * 2);
+      uint16_t cell = PeekWord(s.segment, from);
+      PutCell(x, y, static_cast<uint8_t>(cell), static_cast<uint8_t>(cell >> 8));
+    }
+  for (uint8_t x = s.x1; x <= s.x2; ++x) PutCell(x, s.y2, ' ', TextAttribute);
+}
+
+void NextRow() {
+  if (s.cy < s.y2)
+    ++s.cy;
+  else
+    ScrollUp();
+}
+
+// Writes one character at the logical cursor; the caller has followed the BIOS.
+void Put(uint8_t ch) {
+  switch (ch) {
+    case 0x07: {
+      Registers r = ZeroRegisters();
+      r.ax = 0x0E07;
+      CallInterrupt(0x10, r);
+      s.synced = PeekWord(kBiosData, kCursorWord);
+      s.dirty = true;
+      return;
+    }
+    case 0x08:
+      if (s.cx > s.x1) --s.cx;
+      break;
+    case 0x0A:
+      NextRow();
+      break;
+    case 0x0D:
+      s.cx = s.x1;
+      break;
+    default:
+      PutCell(s.cx, s.cy, ch, TextAttribute);
+      if (s.cx < s.x2) {
+        ++s.cx;
+      } else {
+        s.cx = s.x1;
+        NextRow();
+      }
+  }
+  s.dirty = true;
+}
+
+void (*previousExitProc)() = 0;
+
+// The screen layer's own exit procedure: the cursor goes where the last
+// text left it, so the shell's prompt follows the report.
+void ScreenExit() {
+  SyncCursor();
+  ExitProc = previousExitProc;
+}
+
+}  // namespace
+
+void InitScreen() {
+  s = ScreenState();
+  previousExitProc = ExitProc;
+  ExitProc = ScreenExit;
+  uint8_t mode = PeekByte(kBiosData, 0x0449);
+  s.segment = (mode == 7) ? 0xB000 : 0xB800;
+  uint16_t cols = PeekWord(kBiosData, 0x044A);
+  s.columns = (cols >= 40 && cols <= 132) ? static_cast<uint8_t>(cols) : 80;
+  uint8_t rowsByte = PeekByte(kBiosData, 0x0484);
+  s.rows = (rowsByte >= 24 && rowsByte <= 59) ? static_cast<uint8_t>(rowsByte + 1) : 25;
+  s.cga = (s.segment == 0xB800) && PeekByte(kBiosData, 0x0487) == 0;
+  s.x1 = 0;
+  s.y1 = 0;
+  s.x2 = static_cast<uint8_t>(s.columns - 1);
+  s.y2 = static_cast<uint8_t>(s.rows - 1);
+  s.synced = static_cast<uint16_t>(~PeekWord(kBiosData, kCursorWord));
+  FollowBiosCursor();
+  uint8_t under = PeekByte(s.segment, static_cast<uint16_t>((s.cy * s.columns + s.cx) * 2 + 1));
+  StartAttribute = under & 0x7F;
+  TextAttribute = StartAttribute;
+  DirectWrites = true;
+  SnowCheck = false;
+}
+
+uint16_t VideoSegment() { return s.segment; }
+
+void WriteAbsolute(uint8_t column, uint8_t row, uint8_t ch) {
+  if (column < 1 || row < 1 || column > s.columns || row > s.rows) return;
+  PutCell(static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1), ch, TextAttribute);
+}
+
+uint8_t WindowBottom() { return static_cast<uint8_t>(s.y2 + 1); }
+
+void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+  if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > s.columns || y2 > s.rows) return;
+  s.x1 = static_cast<uint8_t>(x1 - 1);
+  s.y1 = static_cast<uint8_t>(y1 - 1);
+  s.x2 = static_cast<uint8_t>(x2 - 1);
+  s.y2 = static_cast<uint8_t>(y2 - 1);
+  s.cx = s.x1;
+  s.cy = s.y1;
+  s.dirty = true;
+}
+
+void MoveCursor(uint8_t column, uint8_t row) {
+  if (column < 1 || row < 1) return;
+  unsigned x = s.x1 + column - 1u, y = s.y1 + row - 1u;
+  if (x > s.x2 || y > s.y2) return;
+  FollowBiosCursor();
+  s.cx = static_cast<uint8_t>(x);
+  s.cy = static_cast<uint8_t>(y);
+  s.dirty = true;
+}
+
+uint8_t CursorRow() {
+  FollowBiosCursor();
+  return static_cast<uint8_t>(s.cy - s.y1 + 1);
+}
+
+uint8_t CursorColumn() {
+  FollowBiosCursor();
+  return static_cast<uint8_t>(s.cx - s.x1 + 1);
+}
+
+void ClearWindow() {
+  for (uint8_t y = s.y1; y <= s.y2; ++y)
+    for (uint8_t x = s.x1; x <= s.x2; ++x) PutCell(x, y, ' ', TextAttribute);
+  s.cx = s.x1;
+  s.cy = s.y1;
+  s.dirty = true;
+}
+
+void WriteChar(uint8_t ch) {
+  FollowBiosCursor();
+  Put(ch);
+}
+
+void WriteText(const uint8_t* p, unsigned n) {
+  FollowBiosCursor();
+  for (unsigned i = 0; i < n; ++i) Put(p[i]);
+}
+
+void EndLine() {
+  WriteChar(0x0D);
+  WriteChar(0x0A);
+}
+
+void UseLowIntensity() { TextAttribute &= 0x77; }
+void UseHighIntensity() { TextAttribute |= 0x08; }
+void UseStartAttribute() { TextAttribute = StartAttribute; }
+
+bool KeyWaiting() {
+  CheckBreak();
+  SyncCursor();
+  if (s.hasPending) return true;
+  Registers r = ZeroRegisters();
+  r.ax = 0x0100;
+  CallInterrupt(0x16, r);
+  return !r.Zero();
+}
+
+uint8_t GetKey() {
+  CheckBreak();
+  SyncCursor();
+  if (s.hasPending) {
+    s.hasPending = false;
+    return s.pendingScan;
+  }
+  Registers r = ZeroRegisters();
+  r.ax = 0x0000;
+  CallInterrupt(0x16, r);
+  if (r.ax == 0x0000) BreakTermination();  // the BIOS stores Ctrl-Break as 0000h
+  CheckBreak();
+  if (r.AL() == 0) {
+    s.pendingScan = r.AH();
+    s.hasPending = true;
+  }
+  return r.AL();
+}
+
+void SyncHardwareCursor() { SyncCursor(); }
+
+void WaitMs(uint16_t ms) {
+  CheckBreak();
+  SyncCursor();
+  uint32_t micros = static_cast<uint32_t>(ms) * 1000u;
+  Registers r = ZeroRegisters();
+  r.ax = 0x8600;
+  r.cx = static_cast<uint16_t>(micros >> 16);
+  r.dx = static_cast<uint16_t>(micros);
+  r.flags = Registers::kCarryFlag;
+  CallInterrupt(0x15, r);
+  if (r.Carry()) {
+    // No wait service (a PC or XT BIOS): count timer ticks of 55 ms instead.
+    uint16_t ticks = static_cast<uint16_t>((static_cast<uint32_t>(ms) * 182u + 9999u) / 10000u);
+    uint16_t start = PeekWord(kBiosData, 0x046C);
+    while (static_cast<uint16_t>(PeekWord(kBiosData, 0x046C) - start) < ticks) {
+    }
+  }
+  CheckBreak();
+}

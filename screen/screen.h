@@ -1,0 +1,47 @@
+// The text screen and keyboard layer, written once over machine access: cells
+// go into text video memory, the cursor and the keys go through the BIOS.
+// Positions are 1-based; (column, row) are relative to the current window.
+#pragma once
+#include <stdint.h>
+
+#include "screen/text.h"
+
+extern uint8_t TextAttribute;   // colour of all writes and clears
+extern uint8_t StartAttribute;  // attribute under the cursor at start, blink bit clear
+extern bool DirectWrites;       // write straight into video memory
+extern bool SnowCheck;          // on a CGA, wait for retrace before each write
+
+void InitScreen();
+void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void MoveCursor(uint8_t column, uint8_t row);
+uint8_t CursorRow();
+uint8_t CursorColumn();
+void ClearWindow();
+void WriteChar(uint8_t ch);
+void WriteText(const uint8_t* p, unsigned n);
+inline void WriteText(const char* s) {
+  while (*s) WriteChar(static_cast<uint8_t>(*s++));
+}
+template <unsigned Cap>
+void WriteText(const ShortText<Cap>& t) { WriteText(t.ch, t.len); }
+void EndLine();
+void UseLowIntensity();
+void UseHighIntensity();
+void UseStartAttribute();
+
+// Gives the logical cursor to the BIOS now (it is otherwise brought up to
+// date only before the program polls or waits).
+void SyncHardwareCursor();
+
+bool KeyWaiting();
+uint8_t GetKey();
+void WaitMs(uint16_t ms);
+
+// One cell at an absolute screen position (1-based) in TextAttribute; the
+// cursor does not move and nothing scrolls.
+void WriteAbsolute(uint8_t column, uint8_t row, uint8_t ch);
+// Bottom row of the current window, as an absolute screen row.
+uint8_t WindowBottom();
+
+// Segment of the text screen in use (B800h, or B000h in mode 7).
+uint16_t VideoSegment();

@@ -1,0 +1,109 @@
+// Texts of the screen's code page: a length byte and up to Cap characters.
+// Storing a longer text into a shorter one cuts it, as the fixed fields of
+// the result table need. No heap, no library: this builds for DOS too.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+template <unsigned Cap>
+struct ShortText {
+  static_assert(Cap >= 1 && Cap <= 255, "a text holds at most 255 characters");
+  uint8_t len;
+  uint8_t ch[Cap];
+
+  ShortText() : len(0) {}
+  ShortText(const char* s) : len(0) { Append(s); }
+  template <unsigned C2>
+  ShortText(const ShortText<C2>& o) : len(0) { Append(o.ch, o.len); }
+  template <unsigned C2>
+  ShortText& operator=(const ShortText<C2>& o) {
+    len = 0;
+    Append(o.ch, o.len);
+    return *this;
+  }
+  ShortText& operator=(const char* s) {
+    len = 0;
+    Append(s);
+    return *this;
+  }
+
+  // Appending beyond the capacity drops what does not fit.
+  void Append(const uint8_t* p, unsigned n) {
+    for (unsigned i = 0; i < n && len < Cap; ++i) ch[len++] = p[i];
+  }
+  void Append(const char* s) {
+    while (*s && len < Cap) ch[len++] = static_cast<uint8_t>(*s++);
+  }
+  template <unsigned C2>
+  void Append(const ShortText<C2>& o) { Append(o.ch, o.len); }
+  void Append(uint8_t c) {
+    if (len < Cap) ch[len++] = c;
+  }
+  void Append(char c) { Append(static_cast<uint8_t>(c)); }
+
+  // 1-based access, as the positions of the editor and the pages count.
+  uint8_t At(unsigned pos) const { return (pos >= 1 && pos <= len) ? ch[pos - 1] : 0; }
+  bool Empty() const { return len == 0; }
+  void Clear() { len = 0; }
+
+  // Removes count characters starting at 1-based position pos.
+  void Delete(unsigned pos, unsigned count) {
+    if (pos < 1 || pos > len) return;
+    unsigned from = pos - 1;
+    if (count > len - from) count = len - from;
+    for (unsigned i = from; i + count < len; ++i) ch[i] = ch[i + count];
+    len = static_cast<uint8_t>(len - count);
+  }
+  // Inserts c before 1-based position pos; a full text loses its last character.
+  void Insert(unsigned pos, uint8_t c) {
+    if (pos < 1) pos = 1;
+    if (pos > static_cast<unsigned>(len) + 1) pos = len + 1;
+    if (len < Cap) ++len;
+    for (unsigned i = len - 1; i >= pos; --i) ch[i] = ch[i - 1];
+    if (pos <= len) ch[pos - 1] = c;
+  }
+  // The characters from 1-based position pos, at most count of them.
+  ShortText Copy(unsigned pos, unsigned count) const {
+    ShortText r;
+    if (pos < 1) pos = 1;
+    for (unsigned i = pos - 1; i < len && r.len < count; ++i) r.ch[r.len++] = ch[i];
+    return r;
+  }
+};
+
+using Text = ShortText<255>;
+
+template <unsigned A, unsigned B>
+bool operator==(const ShortText<A>& a, const ShortText<B>& b) {
+  if (a.len != b.len) return false;
+  for (unsigned i = 0; i < a.len; ++i)
+    if (a.ch[i] != b.ch[i]) return false;
+  return true;
+}
+template <unsigned A>
+bool operator==(const ShortText<A>& a, const char* s) {
+  return a == Text(s);
+}
+template <unsigned A, unsigned B>
+bool operator!=(const ShortText<A>& a, const ShortText<B>& b) { return !(a == b); }
+template <unsigned A>
+bool operator!=(const ShortText<A>& a, const char* s) { return !(a == s); }
+
+template <unsigned A, unsigned B>
+Text operator+(const ShortText<A>& a, const ShortText<B>& b) {
+  Text r(a);
+  r.Append(b);
+  return r;
+}
+template <unsigned A>
+Text operator+(const ShortText<A>& a, const char* s) {
+  Text r(a);
+  r.Append(s);
+  return r;
+}
+template <unsigned A>
+Text operator+(const char* s, const ShortText<A>& a) {
+  Text r(s);
+  r.Append(a);
+  return r;
+}

@@ -1,0 +1,134 @@
+#include "screen/text_basics.h"
+
+#include "probes/machine.h"
+
+namespace {
+
+// Upper case of 80h..A5h; characters above A5h stay as they are.
+const uint8_t kDefaultUpperTable[38] = {
+    0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
+    0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
+    0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5};
+
+const char* const kWeekdays[7] = {"Sonntag",  "Montag",  "Dienstag", "Mittwoch",
+                                  "Donnerstag", "Freitag", "Samstag"};
+const char* const kMonths[12] = {"Januar", "Februar", "März",      "April",
+                                 "Mai",    "Juni",    "Juli",      "August",
+                                 "September", "Oktober", "November", "Dezember"};
+
+// The case map: DOS's routine when it named one, else the built-in table.
+FarAddress caseMap = {0, 0};
+
+}  // namespace
+
+Text RepeatChar(uint8_t count, uint8_t ch) {
+  Text t;
+  for (unsigned i = 0; i < count; ++i) t.ch[i] = ch;
+  t.len = count;
+  return t;
+}
+
+Text UpcaseText(const Text& t) {
+  Text r(t);
+  for (unsigned i = 0; i < r.len; ++i) {
+    uint8_t c = r.ch[i];
+    if (c == 0x84) c = 0x8E;
+    else if (c == 0x94) c = 0x99;
+    else if (c == 0x81) c = 0x9A;
+    else if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 0x20);
+    r.ch[i] = c;
+  }
+  return r;
+}
+
+uint8_t UpcaseChar(uint8_t ch) {
+  if (ch < 0x80) return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 0x20) : ch;
+  if (!caseMap.IsNull()) {
+    Registers r = ZeroRegisters();
+    r.ax = ch;
+    CallFar(caseMap, r);
+    return r.AL();
+  }
+  return ch <= 0xA5 ? kDefaultUpperTable[ch - 0x80] : ch;
+}
+
+void InitUpcase() {
+  caseMap.segment = 0;
+  caseMap.offset = 0;
+  Registers r = ZeroRegisters();
+  r.ax = 0x3000;
+  CallDos(r);
+  if (r.AL() <= 2) return;
+  FarAddress buf = ScratchArea();
+  r = ZeroRegisters();
+  r.ax = 0x3800;
+  r.ds = buf.segment;
+  r.dx = buf.offset;
+  CallDos(r);
+  if (r.Carry()) return;
+  caseMap.offset = PeekWord(buf.segment, static_cast<uint16_t>(buf.offset + 0x12));
+  caseMap.segment = PeekWord(buf.segment, static_cast<uint16_t>(buf.offset + 0x14));
+}
+
+Text DecimalText(uint32_t value) {
+  uint8_t digits[10];
+  unsigned n = 0;
+  do {
+    digits[n++] = static_cast<uint8_t>('0' + value % 10u);
+    value /= 10u;
+  } while (value != 0);
+  Text t;
+  while (n > 0) t.Append(digits[--n]);
+  return t;
+}
+
+Text DecimalDigits(uint32_t value, uint8_t width) {
+  Text d = DecimalText(value);
+  Text t;
+  for (unsigned i = d.len; i < width; ++i) t.Append('0');
+  t.Append(d);
+  return t;
+}
+
+Text MonthName(uint8_t month) {
+  if (month < 1 || month > 12) return Text();
+  return Text(kMonths[month - 1]);
+}
+
+Text DateText() {
+  DosDate d = SystemDate();
+  Text t(d.weekday < 7 ? kWeekdays[d.weekday] : "");
+  t.Append(", ");
+  t.Append(DecimalText(d.day));
+  t.Append(". ");
+  t.Append(MonthName(d.month));
+  t.Append(' ');
+  t.Append(DecimalDigits(d.year, 4));
+  return t;
+}
+
+Text NumericDateText() {
+  DosDate d = SystemDate();
+  Text t = DecimalDigits(d.day, 2);
+  t.Append('.');
+  t.Append(DecimalDigits(d.month, 2));
+  t.Append('.');
+  t.Append(DecimalDigits(d.year, 4));
+  return t;
+}
+
+Text TimeText() {
+  DosTime tm = SystemTime();
+  Text t = DecimalDigits(tm.hour, 2);
+  t.Append(':');
+  t.Append(DecimalDigits(tm.minute, 2));
+  t.Append(':');
+  t.Append(DecimalDigits(tm.second, 2));
+  return t;
+}
+
+uint32_t TimerTicks() {
+  uint16_t low = PeekWord(0x0000, 0x046C);
+  uint16_t high = PeekWord(0x0000, 0x046E);
+  return (static_cast<uint32_t>(high) << 16) | low;
+}

@@ -1,0 +1,20 @@
+// Runs of one character, German upper case, and the date and time texts.
+#pragma once
+#include <stdint.h>
+
+#include "screen/text.h"
+
+Text RepeatChar(uint8_t count, uint8_t ch);
+Text UpcaseText(const Text& t);
+uint8_t UpcaseChar(uint8_t ch);
+void InitUpcase();
+Text DateText();
+Text NumericDateText();
+Text TimeText();
+uint32_t TimerTicks();
+Text MonthName(uint8_t month);
+
+// Decimal digits of a number, without leading zeros (0 gives "0").
+Text DecimalText(uint32_t value);
+// Decimal digits with leading zeros up to width.
+Text DecimalDigits(uint32_t value, uint8_t width);
