@@ -1,22 +1,71 @@
 #include "platform/simulated/profile.h"
 
 namespace sim {
+namespace {
+
+// One function per machine; each device group starts from its defaults
+// (profile.h), so a new group only adds lines where a machine differs.
+Profile VgaAt() {
+  Profile p;
+  p.name = "vga-at";
+  p.description = "AT mit VGA, DOS 6.22, deutsche Ländereinstellung";
+  p.bios.modelByte = 0xFC;
+  p.bios.date = "06/10/92";
+  p.bios.equipment = 0x4463;  // 2 diskettes, coprocessor, 80x25 colour, 2 COM, 1 LPT
+  p.bios.baseMemoryKb = 640;
+  p.bios.waitService = true;
+  p.video.mode = 3;
+  p.video.egaVga = true;
+  p.video.characterHeight = 16;
+  p.video.egaInfo = 0x60;
+  p.video.egaSwitches = 0x09;
+  p.video.displayCombination = 0x08;
+  p.dos.major = 6;
+  p.dos.minor = 22;
+  p.dos.country = 49;
+  return p;
+}
+
+Profile Xt() {
+  Profile p;
+  p.name = "xt";
+  p.description = "XT mit CGA, DOS 3.30, ohne CMOS";
+  p.bios.modelByte = 0xFE;
+  p.bios.date = "11/08/82";
+  p.bios.equipment = 0x4261;  // 2 diskettes, 80x25 colour, 1 COM, 1 LPT
+  p.bios.baseMemoryKb = 640;
+  p.bios.waitService = false;
+  p.video.mode = 3;
+  p.video.egaVga = false;
+  p.video.characterHeight = 8;
+  p.dos.major = 3;
+  p.dos.minor = 30;
+  p.dos.country = 49;
+  return p;
+}
+
+Profile Mono() {
+  Profile p;
+  p.name = "mono";
+  p.description = "AT mit Monochrom-Karte (Modus 7), DOS 5.00";
+  p.bios.modelByte = 0xFC;
+  p.bios.date = "01/10/90";
+  p.bios.equipment = 0x4471;  // 2 diskettes, 80x25 monochrome, 2 COM, 1 LPT
+  p.bios.baseMemoryKb = 640;
+  p.bios.waitService = true;
+  p.video.mode = 7;
+  p.video.egaVga = false;
+  p.video.characterHeight = 14;
+  p.dos.major = 5;
+  p.dos.minor = 0;
+  p.dos.country = 49;
+  return p;
+}
+
+}  // namespace
 
 const std::vector<Profile>& AllProfiles() {
-  static const std::vector<Profile> profiles = {
-      {"vga-at", "AT mit VGA, DOS 6.22, deutsche Ländereinstellung",
-       {0xFC, "06/10/92", 0x4463, 640, true},
-       {3, true, 16, 0x60, 0x09, 0x08},
-       {6, 22, 0x00, 49}},
-      {"xt", "XT mit CGA, DOS 3.30, ohne CMOS",
-       {0xFE, "11/08/82", 0x4261, 640, false},
-       {3, false, 8, 0x00, 0x00, 0x00},
-       {3, 30, 0x00, 49}},
-      {"mono", "AT mit Monochrom-Karte (Modus 7), DOS 5.00",
-       {0xFC, "01/10/90", 0x4471, 640, true},
-       {7, false, 14, 0x00, 0x00, 0x00},
-       {5, 0, 0x00, 49}},
-  };
+  static const std::vector<Profile> profiles = {VgaAt(), Xt(), Mono()};
   return profiles;
 }
 
