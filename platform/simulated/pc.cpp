@@ -57,7 +57,9 @@ uint16_t Pc::Read16(uint32_t address) {
 
 void Pc::Write8(uint32_t address, uint8_t value) {
   address &= 0xFFFFF;
-  if (!rom_[address]) memory_[address] = value;
+  if (rom_[address] || memory_[address] == value) return;
+  memory_[address] = value;
+  if (address - 0xB0000 < 0x10000) ++videoChanges;
 }
 
 void Pc::Write16(uint32_t address, uint16_t value) {

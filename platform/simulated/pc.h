@@ -81,6 +81,9 @@ class Pc {
   // Called when the program has nothing to do but wait for its machine.
   std::function<void(IdleKind)> onIdle;
   uint64_t keyPolls = 0;
+  // Counts writes that changed text video memory, so a front-end redraws
+  // only when there is something new to show.
+  uint64_t videoChanges = 0;
   bool breakRequested = false;
 
   const Profile& profile() const { return profile_; }

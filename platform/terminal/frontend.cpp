@@ -93,7 +93,9 @@ short Frontend::PairFor(uint8_t attr) {
 void Frontend::Draw(bool all) {
   uint32_t base = sim::Pc::Linear(pc_.VideoSegment(), 0);
   bool changed = false;
-  for (int i = 0; i < 80 * 25; ++i) {
+  bool cellsMayDiffer = all || pc_.videoChanges != shownChanges_;
+  shownChanges_ = pc_.videoChanges;
+  for (int i = 0; cellsMayDiffer && i < 80 * 25; ++i) {
     uint16_t cell = static_cast<uint16_t>(*pc_.Raw(base + i * 2) | (*pc_.Raw(base + i * 2 + 1) << 8));
     if (!all && cell == shown_[i]) continue;
     shown_[i] = cell;
@@ -173,9 +175,10 @@ void Frontend::TakeInput(int timeoutMs) {
 void Frontend::Idle(sim::IdleKind kind) {
   if (!started_) return;
   Draw(false);
-  // Polling with nothing to do: sleep in the terminal's input wait, so a key
-  // still shows at once while an idle page costs almost nothing.
-  TakeInput(kind == sim::IdleKind::KeyPoll ? 10 : 0);
+  // Polling with nothing to do: sleep in the terminal's input wait (a key
+  // ends the wait at once, so it still shows within a millisecond) while an
+  // idle page costs almost nothing; 20 ms keeps live values live.
+  TakeInput(kind == sim::IdleKind::KeyPoll ? 20 : 0);
   Draw(false);
 }
 

@@ -32,6 +32,7 @@ class Frontend {
   std::array<uint16_t, 80 * 25> shown_{};
   uint16_t shownCursor_ = 0xFFFF;
   uint8_t shownCursorStart_ = 0xFF;
+  uint64_t shownChanges_ = ~0ull;
   int ctrlLeft_ = -1, ctrlRight_ = -1;
 };
 
