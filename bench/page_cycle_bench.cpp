@@ -1,0 +1,65 @@
+// One page cycle (page routine and redraw of the result table) of every
+// table page on the default simulated PC.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "frame/page_table.h"
+#include "frame/program.h"
+#include "frame/state.h"
+#include "pages/status_panels.h"
+#include "platform/simulated/clock.h"
+#include "platform/simulated/pc.h"
+#include "screen/page_frame.h"
+#include "screen/screen.h"
+#include "screen/text_basics.h"
+
+namespace {
+
+struct Machine {
+  Machine() : clock({1994, 12, 5, 9, 5, 3, 0}), pc(sim::DefaultProfile(), clock) {
+    sim::current = &pc;
+    InitScreen();
+    InitUpcase();
+    InitState();
+    InitBitLabels();
+    DrawTitleBar();
+    SetWindow(1, 4, 80, 25);
+  }
+  ~Machine() { sim::current = nullptr; }
+  sim::VirtualClock clock;
+  sim::Pc pc;
+};
+
+void PageCycle(benchmark::State& state, uint8_t key) {
+  Machine m;
+  const PageEntry* page = FindPage(key);
+  PCode = key;
+  if (page->opening) page->opening();
+  page->routine();
+  DrawPageFrame(true);
+  for (auto _ : state) {
+    page->routine();
+    RedrawResultTable();
+  }
+  if (page->closing) page->closing();
+}
+
+void RegisterPages() {
+  for (uint8_t key = 'A'; key <= 'Q'; ++key) {
+    const PageEntry* page = FindPage(key);
+    if (!page || page->IsTool()) continue;
+    std::string name = std::string("PageCycle/") + static_cast<char>(key);
+    benchmark::RegisterBenchmark(name.c_str(), PageCycle, key)->Unit(benchmark::kMicrosecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterPages();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
