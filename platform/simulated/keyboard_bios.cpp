@@ -1,5 +1,5 @@
 // The keyboard BIOS: the buffer in the BIOS data area and interrupt 16h.
-#include "platform/simulated/pc.h"
+#include "platform/simulated/keyboard.h"
 
 namespace sim {
 namespace {
@@ -22,7 +22,55 @@ uint16_t Standardise(uint16_t key) {
   return key;
 }
 
+// Where a key is recorded: its own bit, and the combined bit of 0417h that
+// Ctrl and Alt have for both sides.
+struct ShiftBits {
+  uint32_t address;
+  uint8_t mask;
+  uint8_t combined;  // in 0417h, 0 for none
+};
+ShiftBits BitsOf(ShiftKey key) {
+  switch (key) {
+    case ShiftKey::kLeftShift: return {0x417, 0x02, 0};
+    case ShiftKey::kRightShift: return {0x417, 0x01, 0};
+    case ShiftKey::kLeftCtrl: return {0x418, 0x01, 0x04};
+    case ShiftKey::kRightCtrl: return {0x496, 0x04, 0x04};
+    case ShiftKey::kLeftAlt: return {0x418, 0x02, 0x08};
+    case ShiftKey::kRightAlt: return {0x496, 0x08, 0x08};
+    case ShiftKey::kSysReq: return {0x418, 0x04, 0};
+  }
+  return {0x417, 0, 0};
+}
+
+void SetBits(Pc& pc, uint32_t address, uint8_t mask, bool on) {
+  uint8_t v = pc.Read8(address);
+  pc.Write8(address, static_cast<uint8_t>(on ? (v | mask) : (v & ~mask)));
+}
+
 }  // namespace
+
+void SetShiftKey(Pc& pc, ShiftKey key, bool down) {
+  ShiftBits b = BitsOf(key);
+  SetBits(pc, b.address, b.mask, down);
+  if (b.combined == 0) return;
+  bool left = (pc.Read8(0x418) & (b.combined >> 2)) != 0;   // 01h Ctrl, 02h Alt
+  bool right = (pc.Read8(0x496) & b.combined) != 0;         // 04h Ctrl, 08h Alt
+  SetBits(pc, 0x417, b.combined, left || right);
+}
+
+bool ShiftKeyDown(Pc& pc, ShiftKey key) {
+  ShiftBits b = BitsOf(key);
+  return (pc.Read8(b.address) & b.mask) != 0;
+}
+
+void ToggleLock(Pc& pc, LockKey key) {
+  // 0417h bits 4, 5, 6; the LEDs of 0497h bits 0, 1, 2 in the same order.
+  int n = key == LockKey::kScrollLock ? 0 : key == LockKey::kNumLock ? 1 : 2;
+  uint8_t flag = static_cast<uint8_t>(0x10 << n), led = static_cast<uint8_t>(0x01 << n);
+  bool on = (pc.Read8(0x417) & flag) == 0;
+  SetBits(pc, 0x417, flag, on);
+  SetBits(pc, 0x497, led, on);
+}
 
 void InstallKeyboardBios(Pc& pc) {
   pc.Store16(0x41A, 0x1E);

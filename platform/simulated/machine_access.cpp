@@ -6,7 +6,11 @@
 using sim::current;
 using sim::Pc;
 
-uint8_t PeekByte(uint16_t segment, uint16_t offset) { return current->Read8(Pc::Linear(segment, offset)); }
+uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  uint8_t value = current->Read8(Pc::Linear(segment, offset));
+  current->AfterProgramRead();
+  return value;
+}
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
   // A word at offset FFFFh takes its high byte from offset 0000h, as on a 386 in real mode.
@@ -29,9 +33,10 @@ void CallInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number,
 void CallFar(FarAddress routine, Registers& regs) { current->FarCall(routine, regs); }
 FarAddress ScratchArea() { return current->scratch(); }
 
-// One thread and no interrupts of its own: nothing can come between.
-uint16_t HoldInterrupts() { return 0; }
-void ReleaseInterrupts(uint16_t) {}
+// Only the simulated keyboard's events can come between, and only when a
+// test raises them.
+uint16_t HoldInterrupts() { return current->HoldHardwareInterrupts(); }
+void ReleaseInterrupts(uint16_t token) { current->ReleaseHardwareInterrupts(token); }
 
 bool BreakRequested() {
   if (!current->breakRequested) return false;

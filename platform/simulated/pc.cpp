@@ -43,6 +43,7 @@ void Pc::InstallDos() {
     }
   });
   InstallDosCore(*this);
+  InstallDosConsole(*this);
 }
 
 uint8_t Pc::Read8(uint32_t address) {
@@ -112,6 +113,7 @@ FarAddress Pc::Vector(uint8_t number) {
 }
 
 void Pc::Interrupt(uint8_t number, Registers& regs) {
+  ++interruptCalls[number];
   SyncTicks();
   FarAddress v = Vector(number);
   if (v.IsNull()) return;
@@ -193,6 +195,32 @@ void Pc::PushKey(uint16_t code) {
 void Pc::PressInsert() {
   Write8(0x417, static_cast<uint8_t>(Read8(0x417) ^ 0x80));
   PushKey(0x5200);
+}
+
+uint16_t Pc::HoldHardwareInterrupts() {
+  uint16_t token = interruptsHeld_ ? 1 : 0;
+  interruptsHeld_ = true;
+  return token;
+}
+
+void Pc::ReleaseHardwareInterrupts(uint16_t token) {
+  if (token != 0) return;  // an outer hold still stands
+  interruptsHeld_ = false;
+  std::vector<std::function<void()>> events;
+  events.swap(heldEvents_);
+  for (auto& e : events) e();
+}
+
+void Pc::RaiseHardwareInterrupt(std::function<void()> event) {
+  if (interruptsHeld_) heldEvents_.push_back(std::move(event));
+  else event();
+}
+
+void Pc::AfterProgramRead() {
+  if (!interruptAfterRead) return;
+  std::function<void()> event = std::move(interruptAfterRead);
+  interruptAfterRead = nullptr;
+  RaiseHardwareInterrupt(std::move(event));
 }
 
 }  // namespace sim

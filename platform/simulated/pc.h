@@ -85,6 +85,20 @@ class Pc {
   // only when there is something new to show.
   uint64_t videoChanges = 0;
   bool breakRequested = false;
+  // Calls of each software interrupt by the program, made or skipped by a
+  // null vector alike.
+  std::array<uint64_t, 256> interruptCalls{};
+
+  // Hardware interrupts (the keyboard's) that the program can hold off:
+  // an event raised while they are held runs at the release.
+  uint16_t HoldHardwareInterrupts();
+  void ReleaseHardwareInterrupts(uint16_t token);
+  void RaiseHardwareInterrupt(std::function<void()> event);
+  bool HardwareInterruptsHeld() const { return interruptsHeld_; }
+  // A test's hardware interrupt, raised right after the program's next read
+  // of memory.
+  std::function<void()> interruptAfterRead;
+  void AfterProgramRead();
 
   const Profile& profile() const { return profile_; }
   FarAddress scratch() const { return {0x0060, 0x0000}; }
@@ -108,6 +122,8 @@ class Pc {
   uint16_t nextRomService_ = 0xE000;
   uint16_t nextDosService_ = 0x0400;
   int64_t lastDay_ = -1;
+  bool interruptsHeld_ = false;
+  std::vector<std::function<void()>> heldEvents_;
 };
 
 // The PC behind the machine access operations of the host build.
@@ -118,5 +134,6 @@ void InstallVideoBios(Pc& pc);
 void InstallKeyboardBios(Pc& pc);
 void InstallSystemBios(Pc& pc);
 void InstallDosCore(Pc& pc);
+void InstallDosConsole(Pc& pc);
 
 }  // namespace sim
