@@ -1,13 +1,14 @@
 #include "frame/page_table.h"
 
 #include "frame/info_screen.h"
+#include "pages/cmos_page.h"
 
 namespace {
 
 const PageEntry kPageTable[] = {
     // key, routine, tool title, live step, opening, closing
     {'A', 0, 0, 0, 0, 0},
-    {'B', 0, 0, 0, 0, 0},
+    {'B', CmosPage, 0, 0, 0, 0},
     {'C', 0, 0, 0, 0, 0},
     {'D', 0, 0, 0, 0, 0},
     {'E', 0, 0, 0, 0, 0},

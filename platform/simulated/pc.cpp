@@ -30,6 +30,7 @@ void Pc::InstallBios() {
   InstallSystemBios(*this);
   InstallVideoBios(*this);
   InstallKeyboardBios(*this);
+  InstallCmos(*this);
 }
 
 void Pc::InstallDos() {

@@ -133,6 +133,7 @@ extern Pc* current;
 void InstallVideoBios(Pc& pc);
 void InstallKeyboardBios(Pc& pc);
 void InstallSystemBios(Pc& pc);
+void InstallCmos(Pc& pc);
 void InstallDosCore(Pc& pc);
 void InstallDosConsole(Pc& pc);
 

@@ -20,6 +20,12 @@ Profile VgaAt() {
   p.video.egaInfo = 0x60;
   p.video.egaSwitches = 0x09;
   p.video.displayCombination = 0x08;
+  p.cmos.diskettes = 0x24;      // 5.25" 1.2 MB and 3.5" 1.44 MB
+  p.cmos.hardDisks = 0xF0;      // disk 1 user-defined, type 47 in 19h
+  p.cmos.hardDisk1Type = 47;
+  p.cmos.equipment = 0x43;      // 2 diskettes, EGA/VGA, coprocessor
+  p.cmos.baseMemoryKb = 640;
+  p.cmos.extendedMemoryKb = 3072;
   p.dos.major = 6;
   p.dos.minor = 22;
   p.dos.country = 49;
@@ -38,6 +44,7 @@ Profile Xt() {
   p.video.mode = 3;
   p.video.egaVga = false;
   p.video.characterHeight = 8;
+  p.cmos.present = false;
   p.dos.major = 3;
   p.dos.minor = 30;
   p.dos.country = 49;
@@ -56,6 +63,11 @@ Profile Mono() {
   p.video.mode = 7;
   p.video.egaVga = false;
   p.video.characterHeight = 14;
+  p.cmos.diskettes = 0x21;      // 5.25" 1.2 MB and 5.25" 360 KB
+  p.cmos.hardDisks = 0x20;      // disk 1 type 2
+  p.cmos.equipment = 0x71;      // 2 diskettes, monochrome
+  p.cmos.baseMemoryKb = 640;
+  p.cmos.extendedMemoryKb = 384;
   p.dos.major = 5;
   p.dos.minor = 0;
   p.dos.country = 49;

@@ -24,6 +24,25 @@ struct VideoProfile {
   uint8_t displayCombination = 0;  // interrupt 10h 1A00h answer, 0 = not supported
 };
 
+// The AT's clock and setup chip behind ports 70h and 71h; the clock registers
+// follow the machine's clock.
+struct CmosProfile {
+  bool present = true;
+  uint8_t diskettes = 0x24;       // 10h: drive A high nibble, drive B low nibble
+  uint8_t hardDisks = 0x20;       // 12h: disk 1 high nibble, disk 2 low nibble
+  uint8_t hardDisk1Type = 0;      // 19h, when the nibble of disk 1 is 0Fh
+  uint8_t hardDisk2Type = 0;      // 1Ah, when the nibble of disk 2 is 0Fh
+  uint8_t equipment = 0x41;       // 14h
+  uint16_t baseMemoryKb = 640;    // 15h/16h
+  uint16_t extendedMemoryKb = 0;  // 17h/18h
+  uint8_t statusA = 0x26;         // 32768 Hz time base, 1024 Hz rate
+  uint8_t statusB = 0x02;         // 24-hour clock in BCD
+  uint8_t statusC = 0x00;
+  uint8_t statusD = 0x80;         // battery good
+  uint8_t diagnostic = 0x00;      // 0Eh
+  uint8_t shutdown = 0x00;        // 0Fh
+};
+
 struct DosProfile {
   uint8_t major = 6, minor = 22;  // interrupt 21h function 30h
   uint8_t oem = 0;
@@ -35,6 +54,7 @@ struct Profile {
   std::string description;
   BiosProfile bios;
   VideoProfile video;
+  CmosProfile cmos;
   DosProfile dos;
 };
 

@@ -1,0 +1,89 @@
+// The AT's real-time clock and setup memory behind ports 70h (index, written)
+// and 71h (data). The clock registers show the machine's clock at the moment
+// of the read, in BCD or binary and in 24- or 12-hour form as register 0Bh
+// says; the rest is the setup of the profile, which the data port can change.
+#include <memory>
+
+#include "platform/simulated/pc.h"
+
+namespace sim {
+namespace {
+
+const uint8_t kStatusB = 0x0B;
+const uint8_t kBinaryMode = 0x04, k24Hours = 0x02;
+
+struct Cmos {
+  uint8_t index = 0;
+  uint8_t ram[128] = {};
+};
+
+bool IsClockRegister(uint8_t reg) { return reg <= 0x09 || reg == 0x32; }
+
+uint8_t ClockRegister(Pc& pc, const Cmos& chip, uint8_t reg) {
+  int64_t now = pc.clock().Now();
+  DateTime t = FromMicros(now);
+  uint8_t mode = chip.ram[kStatusB];
+  int value = 0;
+  bool pm = false;
+  switch (reg) {
+    case 0x00: value = t.second; break;
+    case 0x02: value = t.minute; break;
+    case 0x04:
+      value = t.hour;
+      if (!(mode & k24Hours)) {
+        pm = value >= 12;
+        value = value % 12 == 0 ? 12 : value % 12;
+      }
+      break;
+    case 0x06: value = Weekday(now) + 1; break;  // 1 = Sunday
+    case 0x07: value = t.day; break;
+    case 0x08: value = t.month; break;
+    case 0x09: value = t.year % 100; break;
+    case 0x32: value = t.year / 100; break;  // century
+    default: return 0;                       // the alarm registers are not set
+  }
+  uint8_t b = (mode & kBinaryMode) ? static_cast<uint8_t>(value)
+                                   : static_cast<uint8_t>((value / 10) << 4 | value % 10);
+  return pm ? static_cast<uint8_t>(b | 0x80) : b;
+}
+
+}  // namespace
+
+void InstallCmos(Pc& pc) {
+  const CmosProfile& p = pc.profile().cmos;
+  if (!p.present) return;
+  auto chip = std::make_shared<Cmos>();
+  uint8_t* r = chip->ram;
+  r[0x0A] = p.statusA;
+  r[0x0B] = p.statusB;
+  r[0x0C] = p.statusC;
+  r[0x0D] = p.statusD;
+  r[0x0E] = p.diagnostic;
+  r[0x0F] = p.shutdown;
+  r[0x10] = p.diskettes;
+  r[0x12] = p.hardDisks;
+  r[0x14] = p.equipment;
+  r[0x15] = static_cast<uint8_t>(p.baseMemoryKb);
+  r[0x16] = static_cast<uint8_t>(p.baseMemoryKb >> 8);
+  r[0x17] = static_cast<uint8_t>(p.extendedMemoryKb);
+  r[0x18] = static_cast<uint8_t>(p.extendedMemoryKb >> 8);
+  r[0x19] = p.hardDisk1Type;
+  r[0x1A] = p.hardDisk2Type;
+  r[0x30] = r[0x17];  // extended memory found by the power-on test
+  r[0x31] = r[0x18];
+
+  // Bit 7 of the index masks the NMI and is not part of the number.
+  pc.ServePort(0x70, nullptr, [chip](uint8_t v) { chip->index = v & 0x7F; });
+  pc.ServePort(
+      0x71,
+      [&pc, chip]() {
+        uint8_t reg = chip->index;
+        return IsClockRegister(reg) ? ClockRegister(pc, *chip, reg) : chip->ram[reg];
+      },
+      [chip](uint8_t v) {
+        uint8_t reg = chip->index;
+        if (!IsClockRegister(reg) && reg != 0x0C && reg != 0x0D) chip->ram[reg] = v;
+      });
+}
+
+}  // namespace sim
