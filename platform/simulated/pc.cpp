@@ -31,6 +31,7 @@ void Pc::InstallBios() {
   InstallVideoBios(*this);
   InstallKeyboardBios(*this);
   InstallCmos(*this);
+  InstallPorts(*this);
 }
 
 void Pc::InstallDos() {

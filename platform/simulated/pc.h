@@ -15,6 +15,8 @@
 
 namespace sim {
 
+struct PortSet;
+
 enum class IdleKind {
   KeyPoll,  // the program asked for a key and none was waiting
   Wait,     // the program waits (interrupt 15h 86h, or for a key)
@@ -104,6 +106,9 @@ class Pc {
   FarAddress scratch() const { return {0x0060, 0x0000}; }
   uint16_t VideoSegment();
 
+  // The serial and parallel ports and their devices (ports.h).
+  std::shared_ptr<PortSet> ports;
+
   void Idle(IdleKind kind) {
     if (onIdle) onIdle(kind);
   }
@@ -136,5 +141,6 @@ void InstallSystemBios(Pc& pc);
 void InstallCmos(Pc& pc);
 void InstallDosCore(Pc& pc);
 void InstallDosConsole(Pc& pc);
+void InstallPorts(Pc& pc);
 
 }  // namespace sim

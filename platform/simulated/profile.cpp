@@ -18,7 +18,7 @@ Profile VgaAt() {
   p.video.egaVga = true;
   p.video.characterHeight = 16;
   p.video.egaInfo = 0x60;
-  p.video.egaSwitches = 0x09;
+  p.video.egaSwitches = 0xF9;  // colour monitor switches, feature bits set
   p.video.displayCombination = 0x08;
   p.cmos.diskettes = 0x24;      // 5.25" 1.2 MB and 3.5" 1.44 MB
   p.cmos.hardDisks = 0xF0;      // disk 1 user-defined, type 47 in 19h
@@ -29,6 +29,8 @@ Profile VgaAt() {
   p.dos.major = 6;
   p.dos.minor = 22;
   p.dos.country = 49;
+  p.ports.serial = {0x3F8, 0x2F8, 0, 0};
+  p.ports.parallel = {0x378, 0, 0, 0};
   return p;
 }
 
@@ -48,6 +50,8 @@ Profile Xt() {
   p.dos.major = 3;
   p.dos.minor = 30;
   p.dos.country = 49;
+  p.ports.serial = {0x3F8, 0, 0, 0};
+  p.ports.parallel = {0x378, 0, 0, 0};
   return p;
 }
 
@@ -71,6 +75,8 @@ Profile Mono() {
   p.dos.major = 5;
   p.dos.minor = 0;
   p.dos.country = 49;
+  p.ports.serial = {0x3F8, 0x2F8, 0, 0};
+  p.ports.parallel = {0x3BC, 0, 0, 0};  // the printer port of the monochrome card
   return p;
 }
 

@@ -1,6 +1,7 @@
 // Machine profiles of the simulated PC: what differs between machines where
 // the pages show it. Each device family keeps its settings in its own group.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ struct CmosProfile {
   uint8_t shutdown = 0x00;        // 0Fh
 };
 
+// The port table of the BIOS data area (0 = no port), the BIOS timeouts,
+// and what is plugged in: a modem on COM1, a printer on LPT1.
+struct PortsProfile {
+  std::array<uint16_t, 4> serial = {0x3F8, 0x2F8, 0, 0};   // 0000h:0400h
+  std::array<uint16_t, 4> parallel = {0x378, 0, 0, 0};     // 0000h:0408h
+  std::array<uint8_t, 4> serialTimeouts = {1, 1, 1, 1};    // 0000h:047Ch
+  std::array<uint8_t, 4> parallelTimeouts = {20, 20, 20, 20};  // 0000h:0478h
+  bool modemOnCom1 = true;
+  bool printerOnLpt1 = true;
+};
+
 struct DosProfile {
   uint8_t major = 6, minor = 22;  // interrupt 21h function 30h
   uint8_t oem = 0;
@@ -56,6 +68,7 @@ struct Profile {
   VideoProfile video;
   CmosProfile cmos;
   DosProfile dos;
+  PortsProfile ports;
 };
 
 const Profile& DefaultProfile();

@@ -60,6 +60,11 @@ void InstallVideoBios(Pc& pc) {
   }
   pc.Store8(0x487, v.egaInfo);
   pc.Store8(0x488, v.egaSwitches);
+  // The EGA/VGA BIOS's save pointer table, in its ROM.
+  if (v.egaVga) {
+    pc.Store16(0x4A8, 0x0C40);
+    pc.Store16(0x4AA, 0xC000);
+  }
 
   // The screen as a DOS prompt leaves it: blanks in light grey on black.
   uint32_t screen = Pc::Linear(pc.VideoSegment(), 0);
@@ -87,10 +92,21 @@ void InstallVideoBios(Pc& pc) {
       case 0x0E:
         Teletype(pc, r);
         break;
+      case 0x04:  // light pen position: never triggered
+        r.SetAH(0x00);
+        r.bx = r.cx = r.dx = 0;
+        break;
       case 0x0F:
         r.SetAL(pc.Read8(0x449));
         r.SetAH(static_cast<uint8_t>(pc.Read16(0x44A)));
         r.SetBH(pc.Read8(0x462));
+        break;
+      case 0x1A:  // display combination, only where the BIOS has it
+        if (r.AL() == 0x00 && pc.profile().video.displayCombination != 0) {
+          r.SetAL(0x1A);
+          r.SetBL(pc.profile().video.displayCombination);
+          r.SetBH(0x00);  // no second adapter
+        }
         break;
       default:
         break;
