@@ -46,6 +46,8 @@ void Pc::InstallDos() {
   });
   InstallDosCore(*this);
   InstallDosConsole(*this);
+  InstallMultiplex(*this);
+  InstallMemoryManagers(*this);
 }
 
 uint8_t Pc::Read8(uint32_t address) {

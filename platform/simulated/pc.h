@@ -63,6 +63,12 @@ class Pc {
 
   // DOS functions by AH, dispatched by the interrupt 21h handler.
   void SetDosFunction(uint8_t ah, Handler handler) { dosFunctions_[ah] = std::move(handler); }
+  // Answers of resident programs on the multiplex interrupt 2Fh: by the
+  // whole AX first, else by AH (the program's multiplex number); a call
+  // nobody answers comes back unchanged.
+  void SetMultiplexAnswer(uint16_t ax, Handler handler) { multiplexByAx_[ax] = std::move(handler); }
+  void SetMultiplexNumber(uint8_t ah, Handler handler) { multiplexByAh_[ah] = std::move(handler); }
+  void AnswerMultiplex(Registers& regs);  // the interrupt 2Fh handler
 
   void ServePort(uint16_t port, PortRead read, PortWrite write = nullptr);
   uint8_t In(uint16_t port);
@@ -124,6 +130,8 @@ class Pc {
   std::unordered_map<uint32_t, Handler> services_;
   std::unordered_map<uint16_t, std::pair<PortRead, PortWrite>> ports_;
   std::array<Handler, 256> dosFunctions_;
+  std::unordered_map<uint16_t, Handler> multiplexByAx_;
+  std::array<Handler, 256> multiplexByAh_;
   uint16_t nextRomService_ = 0xE000;
   uint16_t nextDosService_ = 0x0400;
   int64_t lastDay_ = -1;
@@ -142,5 +150,7 @@ void InstallCmos(Pc& pc);
 void InstallDosCore(Pc& pc);
 void InstallDosConsole(Pc& pc);
 void InstallPorts(Pc& pc);
+void InstallMultiplex(Pc& pc);
+void InstallMemoryManagers(Pc& pc);
 
 }  // namespace sim

@@ -52,6 +52,9 @@ Profile Xt() {
   p.dos.country = 49;
   p.ports.serial = {0x3F8, 0, 0, 0};
   p.ports.parallel = {0x378, 0, 0, 0};
+  p.memory.ems = false;
+  p.memory.xms = false;
+  p.memory.extendedSizeService = false;
   return p;
 }
 
@@ -77,6 +80,8 @@ Profile Mono() {
   p.dos.country = 49;
   p.ports.serial = {0x3F8, 0x2F8, 0, 0};
   p.ports.parallel = {0x3BC, 0, 0, 0};  // the printer port of the monochrome card
+  p.memory.ems = false;  // HIMEM only
+  p.memory.extendedKb = 3072;
   return p;
 }
 

@@ -61,6 +61,17 @@ struct DosProfile {
   uint16_t country = 49;          // 49 = Germany
 };
 
+struct MemoryProfile {
+  bool ems = true;                // an expanded memory manager on interrupt 67h
+  uint8_t emsStatus = 0;          // AH of every answer; not 0: an error status
+  uint16_t emsTotalPages = 256;   // 16 KB pages, function 42h DX
+  uint16_t emsFreePages = 192;    // function 42h BX
+  uint8_t emsVersion = 0x40;      // function 46h AL, packed decimal
+  bool xms = true;                // answers 2Fh 4300h with AL = 80h
+  bool extendedSizeService = true;  // interrupt 15h function 88h (AT BIOS)
+  uint16_t extendedKb = 7168;     // its answer
+};
+
 struct Profile {
   std::string name;
   std::string description;
@@ -69,6 +80,7 @@ struct Profile {
   CmosProfile cmos;
   DosProfile dos;
   PortsProfile ports;
+  MemoryProfile memory;
 };
 
 const Profile& DefaultProfile();

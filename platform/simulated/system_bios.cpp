@@ -1,4 +1,4 @@
-// The system BIOS: equipment, memory size, waits.
+// The system BIOS: equipment, memory sizes, waits.
 #include "platform/simulated/pc.h"
 
 namespace sim {
@@ -13,6 +13,11 @@ void InstallSystemBios(Pc& pc) {
   pc.HookInterrupt(0x15, [&pc](Registers& r) {
     if (r.AH() == 0x86 && pc.profile().bios.waitService) {
       pc.Wait((static_cast<int64_t>(r.cx) << 16) | r.dx);
+      r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
+      return;
+    }
+    if (r.AH() == 0x88 && pc.profile().memory.extendedSizeService) {
+      r.ax = pc.profile().memory.extendedKb;
       r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
       return;
     }

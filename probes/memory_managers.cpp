@@ -1,0 +1,47 @@
+#include "probes/memory_managers.h"
+
+#include "probes/machine.h"
+
+namespace {
+
+Registers EmsCall(uint16_t ax) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  CallInterrupt(0x67, r);
+  return r;
+}
+
+// Pages of 16 KB to KB. Taken in 32 bits: from 4096 pages (64 MB) on, a
+// 16-bit product would show far too little.
+uint32_t PagesToKb(uint16_t pages) { return static_cast<uint32_t>(pages) * 16u; }
+
+}  // namespace
+
+uint32_t EmsTotalMemory() {
+  Registers r = EmsCall(0x4200);
+  return r.AH() == 0 ? PagesToKb(r.dx) : 0;
+}
+
+uint32_t EmsFreeMemory() {
+  Registers r = EmsCall(0x4200);
+  return r.AH() == 0 ? PagesToKb(r.bx) : 0;
+}
+
+uint8_t EmsVersion() {
+  Registers r = EmsCall(0x4600);
+  return r.AH() == 0 ? r.AL() : 0;
+}
+
+bool XmsInstalled() {
+  Registers r = ZeroRegisters();
+  r.ax = 0x4300;
+  CallInterrupt(0x2F, r);
+  return r.AL() == 0x80;
+}
+
+uint32_t ExtendedMemoryFree() {
+  Registers r = ZeroRegisters();
+  r.SetAH(0x88);
+  CallInterrupt(0x15, r);
+  return r.ax;
+}
