@@ -2,6 +2,7 @@
 
 #include "frame/info_screen.h"
 #include "pages/cmos_page.h"
+#include "pages/special_keys_page.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const PageEntry kPageTable[] = {
     {'K', 0, 0, 0, 0, 0},
     {'L', 0, 0, 0, 0, 0},
     {'M', 0, 0, 0, 0, 0},
-    {'N', 0, 0, 0, 0, 0},
+    {'N', SpecialKeysPage, 0, 0, 0, 0},
     {'O', 0, 0, 0, 0, 0},
     {'P', 0, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
     {'Q', 0, 0, 0, 0, 0},
