@@ -3,6 +3,7 @@
 #include "frame/info_screen.h"
 #include "pages/cmos_page.h"
 #include "pages/special_keys_page.h"
+#include "pages/operating_system.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const PageEntry kPageTable[] = {
     {'H', 0, 0, 0, 0, 0},
     {'I', 0, 0, 0, 0, 0},
     {'J', 0, "S P E I C H E R  -  D U M P", 0, 0, 0},
-    {'K', 0, 0, 0, 0, 0},
+    {'K', OperatingSystemPage, 0, 0, 0, 0},
     {'L', 0, 0, 0, 0, 0},
     {'M', 0, 0, 0, 0, 0},
     {'N', SpecialKeysPage, 0, 0, 0, 0},

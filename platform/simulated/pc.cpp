@@ -48,6 +48,7 @@ void Pc::InstallDos() {
   InstallDosConsole(*this);
   InstallMultiplex(*this);
   InstallMemoryManagers(*this);
+  InstallDosSystem(*this);
 }
 
 uint8_t Pc::Read8(uint32_t address) {

@@ -152,5 +152,6 @@ void InstallDosConsole(Pc& pc);
 void InstallPorts(Pc& pc);
 void InstallMultiplex(Pc& pc);
 void InstallMemoryManagers(Pc& pc);
+void InstallDosSystem(Pc& pc);
 
 }  // namespace sim

@@ -31,6 +31,12 @@ Profile VgaAt() {
   p.dos.country = 49;
   p.ports.serial = {0x3F8, 0x2F8, 0, 0};
   p.ports.parallel = {0x378, 0, 0, 0};
+  p.dos.oem = 0xFF;  // MS-DOS
+  p.dosSettings.breakCheck = true;
+  p.dosSettings.drives = "rrff";  // two partitions on the hard disk
+  p.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
+  p.dosSettings.shellParagraphs = 0x00B0;
+  p.dosSettings.secondsSinceBoot = 2 * 3600 + 17 * 60;
   return p;
 }
 
@@ -55,6 +61,10 @@ Profile Xt() {
   p.memory.ems = false;
   p.memory.xms = false;
   p.memory.extendedSizeService = false;
+  p.dosSettings.verify = true;
+  p.dosSettings.systemParagraphs = 0x0900;  // the whole kernel in low memory
+  p.dosSettings.shellParagraphs = 0x00C0;
+  p.dosSettings.secondsSinceBoot = 40;
   return p;
 }
 
@@ -82,6 +92,10 @@ Profile Mono() {
   p.ports.parallel = {0x3BC, 0, 0, 0};  // the printer port of the monochrome card
   p.memory.ems = false;  // HIMEM only
   p.memory.extendedKb = 3072;
+  p.dos.oem = 0xFF;  // MS-DOS
+  p.dosSettings.strategy = 1;  // best fit
+  p.dosSettings.systemParagraphs = 0x0700;
+  p.dosSettings.secondsSinceBoot = 9 * 60;
   return p;
 }
 

@@ -72,6 +72,23 @@ struct MemoryProfile {
   uint16_t extendedKb = 7168;     // its answer
 };
 
+// DOS beyond its version: settings, drives, memory (dos_system.cpp).
+struct DosSettingsProfile {
+  bool breakCheck = false;               // BREAK=ON
+  bool verify = false;                   // VERIFY ON
+  uint16_t strategy = 0;                 // allocation strategy, 0 = first fit
+  uint8_t switchChar = '/';              // function 37h
+  uint16_t systemCodePage = 437;         // function 6601h (DOS 3.30 on)
+  uint16_t activeCodePage = 437;
+  std::string drives = "rrf";            // block devices from A: on: r removable, f fixed
+  uint8_t lastDrive = 5;                 // LASTDRIVE=E
+  uint8_t currentDrive = 2;              // 0 = A:
+  uint8_t bootDrive = 3;                 // 1 = A: (function 3305h, DOS 4 on)
+  uint16_t systemParagraphs = 0x0400;    // drivers, buffers, files below the shell
+  uint16_t shellParagraphs = 0x0100;     // COMMAND.COM's resident part
+  int64_t secondsSinceBoot = 1500;       // start-up time stamp of handle 0, before the run
+};
+
 struct Profile {
   std::string name;
   std::string description;
@@ -81,6 +98,7 @@ struct Profile {
   DosProfile dos;
   PortsProfile ports;
   MemoryProfile memory;
+  DosSettingsProfile dosSettings;
 };
 
 const Profile& DefaultProfile();
