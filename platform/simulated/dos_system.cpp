@@ -219,7 +219,6 @@ void InstallDosSystem(Pc& pc) {
   ListLayout layout = LayoutFor(Version(pc));
   auto driveCount = [&pc, layout] { return pc.Read8(kLists + layout.blockDevices); };
 
-  pc.SetDosFunction(0x0B, [&pc](Registers& r) { r.SetAL(pc.KeyBufferEmpty() ? 0x00 : 0xFF); });
   pc.SetDosFunction(0x0E, [&pc, layout, driveCount](Registers& r) {
     if (r.DL() < driveCount()) pc.Write8(kCurrentDrive, r.DL());
     r.SetAL(pc.Read8(kLists + layout.lastDrive));
