@@ -15,7 +15,7 @@ const int64_t kDayMicros = 86400LL * 1000000LL;
 }  // namespace
 
 Pc::Pc(const Profile& profile, Clock& clock)
-    : profile_(profile), clock_(clock), memory_(kMemorySize, 0), rom_(kMemorySize, false) {
+    : profile_(profile), clock_(clock), memory_(kMemorySize, 0) {
   InstallBios();
   InstallDos();
 }
@@ -61,13 +61,6 @@ uint16_t Pc::Read16(uint32_t address) {
   return static_cast<uint16_t>(Read8(address) | (Read8(address + 1) << 8));
 }
 
-void Pc::Write8(uint32_t address, uint8_t value) {
-  address &= 0xFFFFF;
-  if (rom_[address] || memory_[address] == value) return;
-  memory_[address] = value;
-  if (address - 0xB0000 < 0x10000) ++videoChanges;
-}
-
 void Pc::Write16(uint32_t address, uint16_t value) {
   Write8(address, static_cast<uint8_t>(value));
   Write8(address + 1, static_cast<uint8_t>(value >> 8));
@@ -84,7 +77,7 @@ void Pc::StoreBytes(uint32_t address, const void* data, size_t n) {
 }
 
 void Pc::MarkRom(uint32_t from, uint32_t to) {
-  for (uint32_t a = from; a <= to && a < kMemorySize; ++a) rom_[a] = true;
+  for (uint32_t a = from & ~0xFFFu; a <= to && a < kMemorySize; a += 0x1000) romPage_[a >> 12] = true;
 }
 
 void Pc::Serve(FarAddress at, Handler handler, uint8_t returnOpcode) {

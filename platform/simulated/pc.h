@@ -40,14 +40,19 @@ class Pc {
   // count bring it up to the clock first.
   uint8_t Read8(uint32_t address);
   uint16_t Read16(uint32_t address);
-  void Write8(uint32_t address, uint8_t value);
+  void Write8(uint32_t address, uint8_t value) {
+    address &= 0xFFFFF;
+    if (romPage_[address >> 12] || memory_[address] == value) return;
+    memory_[address] = value;
+    if (address - 0xB0000 < 0x10000) ++videoChanges;
+  }
   void Write16(uint32_t address, uint16_t value);
   // Set-up access that bypasses ROM protection.
   uint8_t* Raw(uint32_t address) { return &memory_[address & 0xFFFFF]; }
   void Store8(uint32_t address, uint8_t v) { memory_[address & 0xFFFFF] = v; }
   void Store16(uint32_t address, uint16_t v);
   void StoreBytes(uint32_t address, const void* data, size_t n);
-  void MarkRom(uint32_t from, uint32_t to);  // inclusive range
+  void MarkRom(uint32_t from, uint32_t to);  // inclusive range, whole 4 KB pages
 
   // Services: a handler at a far address; a vector may point at it.
   void Serve(FarAddress at, Handler handler, uint8_t returnOpcode = 0xCF);
@@ -126,7 +131,7 @@ class Pc {
   const Profile profile_;
   Clock& clock_;
   std::vector<uint8_t> memory_;
-  std::vector<bool> rom_;
+  std::array<bool, 256> romPage_{};  // per 4 KB page: writes are ignored
   std::unordered_map<uint32_t, Handler> services_;
   std::unordered_map<uint16_t, std::pair<PortRead, PortWrite>> ports_;
   std::array<Handler, 256> dosFunctions_;
