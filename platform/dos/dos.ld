@@ -1,0 +1,41 @@
+/* Small model for a DOS program: the code at CS:0, the data segment after
+   the code paragraphs, .bss and the stack behind it. STACK_SIZE comes from
+   the command line (--defsym). */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+SECTIONS
+{
+  .text 0 : {
+    KEEP(*(.start))
+    *(.text .text.*)
+  }
+  __code_paras = (SIZEOF(.text) + 15) / 16;
+
+  .data 0 : AT(__code_paras * 16) {
+    *(.rodata .rodata.*)
+    *(.data .data.*)
+    . = ALIGN(4);
+    __init_array_start = .;
+    KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+    KEEP(*(.init_array))
+    __init_array_end = .;
+    . = ALIGN(2);
+  }
+  __data_image_size = SIZEOF(.data);
+
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    . = ALIGN(16);
+    __bss_end = .;
+  }
+  __stack_top = __bss_end + STACK_SIZE;
+
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) }
+}
+
+ASSERT(SIZEOF(.text) <= 0xFFF0, "code beyond one segment")
+ASSERT(__stack_top <= 0xFFF0, "data beyond one segment: every data address must stay below 10000h")

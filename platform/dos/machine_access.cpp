@@ -1,0 +1,96 @@
+// Machine access on the real PC. Far memory goes through FS, which belongs
+// to these routines alone: the compiled code never uses it, so it is loaded
+// here without being saved.
+#include "platform/dos/dos.h"
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  uint8_t v;
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%w2), %0" : "=q"(v) : "r"(segment), "b"(offset) : "memory");
+  return v;
+}
+
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  // A word at offset FFFFh would cross the segment limit, which faults on a 386.
+  if (offset == 0xFFFF)
+    return static_cast<uint16_t>(PeekByte(segment, 0xFFFF) | (PeekByte(segment, 0) << 8));
+  uint16_t v;
+  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%w2), %0" : "=r"(v) : "r"(segment), "b"(offset) : "memory");
+  return v;
+}
+
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%w1)" : : "r"(segment), "b"(offset), "q"(value) : "memory");
+}
+
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  if (offset == 0xFFFF) {
+    PokeByte(segment, 0xFFFF, static_cast<uint8_t>(value));
+    PokeByte(segment, 0, static_cast<uint8_t>(value >> 8));
+    return;
+  }
+  asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%w1)" : : "r"(segment), "b"(offset), "r"(value) : "memory");
+}
+
+uint8_t PortIn(uint16_t port) {
+  uint8_t v;
+  asm volatile("inb %w1, %0" : "=a"(v) : "Nd"(port));
+  return v;
+}
+
+void PortOut(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+
+static uint32_t Target(FarAddress a) { return static_cast<uint32_t>(a.segment) << 16 | a.offset; }
+
+void CallInterrupt(uint8_t number, Registers& regs) {
+  FarAddress handler = ReadVector(number);
+  // An empty vector would send the CPU into the vector table itself: the
+  // call does nothing instead, as on the simulated PC.
+  if (handler.IsNull()) return;
+  InvokeInterrupt(Target(handler), &regs);
+}
+
+void CallFar(FarAddress routine, Registers& regs) {
+  if (routine.IsNull()) return;
+  InvokeFarCall(Target(routine), &regs);
+}
+
+namespace {
+uint8_t scratch[kScratchSize];
+}
+
+FarAddress ScratchArea() {
+  FarAddress a = {DataSegment(), Offset(scratch)};
+  return a;
+}
+
+uint16_t HoldInterrupts() {
+  uint16_t flags;
+  asm volatile("pushfw\n\tcli\n\tpopw %0" : "=r"(flags) : : "memory");
+  return flags;
+}
+
+void ReleaseInterrupts(uint16_t token) {
+  if (token & 0x0200) asm volatile("sti" : : : "memory");
+}
+
+FarAddress ReadVector(uint8_t number) {
+  InterruptsHeld held;
+  uint16_t at = static_cast<uint16_t>(number * 4u);
+  FarAddress a = {PeekWord(0, static_cast<uint16_t>(at + 2)), PeekWord(0, at)};
+  return a;
+}
+
+void WriteVector(uint8_t number, FarAddress handler) {
+  InterruptsHeld held;
+  uint16_t at = static_cast<uint16_t>(number * 4u);
+  PokeWord(0, at, handler.offset);
+  PokeWord(0, static_cast<uint16_t>(at + 2), handler.segment);
+}
+
+void DosExit(uint8_t code) {
+  for (;;) {
+    Registers r = ZeroRegisters();
+    r.ax = static_cast<uint16_t>(0x4C00 | code);
+    CallInterrupt(0x21, r);
+  }
+}

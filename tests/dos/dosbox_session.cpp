@@ -1,0 +1,236 @@
+#include "tests/dos/dosbox_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/simulated/cp437.h"
+#include "platform/simulated/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace vt {
+namespace {
+
+// Far more than a run needs (about a second); only a hang reaches it.
+const auto kTimeout = std::chrono::seconds(60);
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& p, const void* data, size_t n) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+// A fresh folder for one DOSBox run, removed again afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "velkor-dosbox-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string Config(const std::string& machine, const fs::path& folder, const std::string& params) {
+  return "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
+         "[dosbox]\nmachine=" + machine + "\nmemsize=4\n"
+         "[render]\nframeskip=10\n"
+         "[cpu]\ncore=normal\ncputype=auto\ncycles=max\n"
+         "[mixer]\nnosound=true\n"
+         "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+         "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
+         "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+         "[dos]\nxms=true\nems=true\numb=true\nkeyboardlayout=none\n"
+         "[ipx]\nipx=false\n"
+         "[autoexec]\n"
+         "mount c \"" + folder.string() + "\"\n"
+         "c:\n"
+         "VTRUN.EXE" + (params.empty() ? "" : " " + params) + "\n"
+         "exit\n";
+}
+
+// Runs DOSBox headless and waits for it; its output for error messages.
+std::string RunDosbox(const fs::path& conf, const fs::path& folder) {
+  fs::path log = folder / "dosbox.log";
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("HOME", folder.c_str(), 1);  // DOSBox keeps its own settings there
+    execlp("dosbox", "dosbox", "-conf", conf.c_str(), "-noconsole", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      throw std::runtime_error("DOSBox did not end within the time limit:\n" + ReadAll(log));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw std::runtime_error("cannot start dosbox");
+  return ReadAll(log);
+}
+
+}  // namespace
+
+Snapshot ToSnapshot(const vtdos::Screen& s) {
+  Snapshot r;
+  for (int i = 0; i < 80 * 25; ++i) {
+    r.chars[i] = s.cells[i * 2];
+    r.attrs[i] = s.cells[i * 2 + 1];
+  }
+  r.cursorColumn = static_cast<uint8_t>(s.cursorColumn + 1);
+  r.cursorRow = static_cast<uint8_t>(s.cursorRow + 1);
+  r.cursorStart = s.cursorStart;
+  r.cursorEnd = s.cursorEnd;
+  return r;
+}
+
+DosboxSession::DosboxSession(const std::string& machine) : machine_(machine) {
+  std::memcpy(header_.magic, "VTS1", 4);
+}
+
+void DosboxSession::Add(uint8_t kind, uint16_t arg) {
+  if (steps_.size() >= vtdos::kMaxSteps) throw std::length_error("script too long for the helper");
+  if (kind == vtdos::kStepSnap &&
+      std::count_if(steps_.begin(), steps_.end(), [](const vtdos::Step& s) { return s.kind == vtdos::kStepSnap; }) >=
+          static_cast<long>(vtdos::kMaxSnaps))
+    throw std::length_error("too many snapshots for the helper");
+  steps_.push_back(vtdos::Step{kind, 0, arg});
+}
+
+DosboxSession& DosboxSession::Keys(const std::string& text) {
+  for (char c : sim::Utf8ToCp437(text)) Key(sim::KeyForChar(static_cast<uint8_t>(c)));
+  return *this;
+}
+
+DosboxSession& DosboxSession::Key(uint16_t code) {
+  Add(vtdos::kStepKey, code);
+  return *this;
+}
+
+DosboxSession& DosboxSession::Idle(int polls) {
+  Add(vtdos::kStepIdle, static_cast<uint16_t>(polls));
+  return *this;
+}
+
+DosboxSession& DosboxSession::Wait(int ms) {
+  Add(vtdos::kStepWait, static_cast<uint16_t>(ms));
+  return *this;
+}
+
+DosboxSession& DosboxSession::Snap() {
+  Add(vtdos::kStepSnap);
+  return *this;
+}
+
+DosboxSession& DosboxSession::CtrlBreak() {
+  Add(vtdos::kStepCtrlBreak);
+  return *this;
+}
+
+DosboxSession& DosboxSession::DosBreak() {
+  Add(vtdos::kStepDosBreak);
+  return *this;
+}
+
+DosboxSession& DosboxSession::DivideByZero() {
+  Add(vtdos::kStepDivide);
+  return *this;
+}
+
+DosboxSession& DosboxSession::StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
+                                      uint8_t second) {
+  header_.setClock = 1;
+  header_.year = year;
+  header_.month = month;
+  header_.day = day;
+  // The first tick at or after the time: 1573040 ticks a day.
+  uint64_t seconds = hour * 3600u + minute * 60u + second;
+  header_.ticks = static_cast<uint32_t>((seconds * 1573040u + 86399u) / 86400u);
+  return *this;
+}
+
+int DosboxSession::Run(const std::string& params) {
+  TempFolder folder;
+  const fs::path& dir = folder.path();
+  fs::copy_file(VELKOR_EXE, dir / "VELKOR.EXE");
+  fs::copy_file(VTRUN_EXE, dir / "VTRUN.EXE");
+  header_.steps = static_cast<uint16_t>(steps_.size());
+  std::string script(reinterpret_cast<const char*>(&header_), sizeof header_);
+  script.append(reinterpret_cast<const char*>(steps_.data()), steps_.size() * sizeof(vtdos::Step));
+  WriteAll(dir / "SCRIPT.BIN", script.data(), script.size());
+  std::string conf = Config(machine_, dir, params);
+  WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
+
+  std::string log = RunDosbox(dir / "dosbox.conf", dir);
+  std::string out = ReadAll(dir / "RESULT.BIN");
+  if (out.size() < sizeof result_ || std::memcmp(out.data(), "VTR1", 4) != 0)
+    throw std::runtime_error("the helper wrote no result; DOSBox said:\n" + log);
+  std::memcpy(&result_, out.data(), sizeof result_);
+  if (result_.execError != 0)
+    throw std::runtime_error("DOS could not start VELKOR.EXE: error " + std::to_string(result_.execError));
+  if (out.size() != sizeof result_ + result_.snaps * sizeof(vtdos::Screen))
+    throw std::runtime_error("the helper's result is cut short");
+  screens_.resize(result_.snaps);
+  std::memcpy(screens_.data(), out.data() + sizeof result_, result_.snaps * sizeof(vtdos::Screen));
+  snaps_.clear();
+  for (const vtdos::Screen& s : screens_) snaps_.push_back(ToSnapshot(s));
+  start_ = ToSnapshot(result_.start);
+  final_ = ToSnapshot(result_.final);
+  if (result_.scriptRanOut) return -1;
+  return result_.exitCode;
+}
+
+std::vector<int> DosboxSession::ChangedVectors() const {
+  std::vector<int> v;
+  for (int n = 0; n < 256; ++n)
+    if (result_.changedVectors[n / 8] & (1 << (n % 8))) v.push_back(n);
+  return v;
+}
+
+std::string DosboxSession::ExpectedDivideLine() const {
+  // Segments count from VELKOR's load image, PSP + 10h.
+  uint16_t segment = static_cast<uint16_t>(result_.divideSegment - (result_.childPsp + 0x10));
+  char line[64];
+  std::snprintf(line, sizeof line, "  Runtime-Error 200 bei %04X:%04X", segment, result_.divideOffset);
+  return line;
+}
+
+}  // namespace vt

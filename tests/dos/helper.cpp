@@ -1,0 +1,276 @@
+// VTRUN.EXE, the DOS side of the DOSBox tests: runs VELKOR.EXE as its child
+// and plays a script at the child's keyboard polls (its interrupt 16h hook
+// calls OnIdlePoll), then writes what it saw into RESULT.BIN.
+#include "platform/dos/dos.h"
+#include "tests/dos/protocol.h"
+
+using namespace vtdos;
+
+extern "C" {
+void Int16Hook();
+void OnIdlePoll();
+alignas(4) uint8_t idle_stack[2048];
+}
+
+namespace {
+
+const uint16_t kBios = 0x0040;
+
+struct __attribute__((packed)) ScriptFile {
+  ScriptHeader h;
+  Step steps[kMaxSteps];
+} file;
+const ScriptHeader& script = file.h;
+const Step* const steps = file.steps;
+ResultHeader result;
+Screen snaps[kMaxSnaps];
+
+unsigned next = 0;
+uint16_t idleLeft = 0;
+bool waiting = false;
+uint16_t waitStart = 0, waitTicks = 0;
+
+Registers Dos(uint16_t ax) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  r.ds = r.es = DataSegment();
+  return r;
+}
+
+void Call(Registers& r) { CallInterrupt(0x21, r); }
+
+void CaptureScreen(Screen& s) {
+  s.mode = PeekByte(kBios, 0x49);
+  s.segment = s.mode == 7 ? 0xB000 : 0xB800;
+  for (uint16_t i = 0; i < sizeof s.cells; i += 2) {
+    uint16_t cell = PeekWord(s.segment, i);
+    s.cells[i] = static_cast<uint8_t>(cell);
+    s.cells[i + 1] = static_cast<uint8_t>(cell >> 8);
+  }
+  s.cursorColumn = PeekByte(kBios, 0x50);
+  s.cursorRow = PeekByte(kBios, 0x51);
+  s.cursorEnd = PeekByte(kBios, 0x60);
+  s.cursorStart = PeekByte(kBios, 0x61);
+  Registers r = Dos(0x2C00);
+  Call(r);
+  s.hour = r.CH();
+  s.minute = r.CL();
+  s.second = r.DH();
+  s.hundredths = r.DL();
+}
+
+uint16_t Ticks() { return PeekWord(kBios, 0x6C); }
+
+bool KeyBufferEmpty() { return PeekWord(kBios, 0x1A) == PeekWord(kBios, 0x1C); }
+
+void PushKey(uint16_t key) {
+  InterruptsHeld held;
+  uint16_t start = PeekWord(kBios, 0x80), end = PeekWord(kBios, 0x82);
+  if (start == 0 || end <= start) {
+    start = 0x1E;
+    end = 0x3E;
+  }
+  uint16_t tail = PeekWord(kBios, 0x1C);
+  uint16_t after = static_cast<uint16_t>(tail + 2 >= end ? start : tail + 2);
+  if (after == PeekWord(kBios, 0x1A)) return;  // full, as the BIOS drops it
+  PokeWord(kBios, tail, key);
+  PokeWord(kBios, 0x1C, after);
+}
+
+// As the keyboard BIOS on Ctrl-Break: empty buffer, interrupt 1Bh, 0000h.
+void CtrlBreak() {
+  {
+    InterruptsHeld held;
+    PokeWord(kBios, 0x1C, PeekWord(kBios, 0x1A));
+  }
+  asm volatile("int $0x1B" : : : "memory");
+  PushKey(0x0000);
+}
+
+// Never returns: the child's division handler ends the child.
+[[noreturn]] __attribute__((noinline)) void Divide() {
+  Registers r = Dos(0x6200);
+  Call(r);
+  result.childPsp = r.bx;
+  result.divideSegment = CodeSegment();
+  uint16_t site;
+  asm volatile("movw $divide_site, %0" : "=r"(site));
+  result.divideOffset = site;
+  asm volatile(
+      "xorw %%cx, %%cx\n\t"
+      "movw $1, %%ax\n\t"
+      "xorw %%dx, %%dx\n"
+      "divide_site:\n\t"
+      "divw %%cx"
+      :
+      :
+      : "ax", "cx", "dx", "memory");
+  for (;;) {
+  }
+}
+
+void RunSteps() {
+  while (next < script.steps) {
+    const Step& s = steps[next++];
+    switch (s.kind) {
+      case kStepKey:
+        PushKey(s.arg);
+        break;
+      case kStepIdle:
+        idleLeft = s.arg;
+        if (idleLeft > 0) return;
+        break;
+      case kStepWait:
+        waiting = true;
+        waitStart = Ticks();
+        waitTicks = static_cast<uint16_t>((s.arg * 10u + 549u) / 550u);
+        return;
+      case kStepSnap:
+        if (result.snaps < kMaxSnaps) CaptureScreen(snaps[result.snaps++]);
+        break;
+      case kStepCtrlBreak:
+        CtrlBreak();
+        break;
+      case kStepDosBreak:
+        asm volatile("int $0x23" : : : "memory");
+        break;
+      case kStepDivide:
+        Divide();
+      default:
+        break;
+    }
+  }
+}
+
+bool ReadFile(const char* name, void* to, uint16_t size) {
+  Registers r = Dos(0x3D00);
+  r.dx = Offset(name);
+  Call(r);
+  if (r.Carry()) return false;
+  uint16_t handle = r.ax;
+  r = Dos(0x3F00);
+  r.bx = handle;
+  r.cx = size;
+  r.dx = Offset(static_cast<uint8_t*>(to));
+  Call(r);
+  bool ok = !r.Carry();
+  r = Dos(0x3E00);
+  r.bx = handle;
+  Call(r);
+  return ok;
+}
+
+void WriteResult() {
+  Registers r = Dos(0x3C00);
+  r.dx = Offset("RESULT.BIN");
+  Call(r);
+  if (r.Carry()) return;
+  uint16_t handle = r.ax;
+  struct Part {
+    const void* data;
+    uint16_t size;
+  } parts[] = {{&result, sizeof result}, {snaps, static_cast<uint16_t>(sizeof(Screen) * result.snaps)}};
+  for (const Part& p : parts) {
+    r = Dos(0x4000);
+    r.bx = handle;
+    r.cx = p.size;
+    r.dx = Offset(static_cast<const uint8_t*>(p.data));
+    Call(r);
+  }
+  r = Dos(0x3E00);
+  r.bx = handle;
+  Call(r);
+}
+
+void SetClock() {
+  Registers r = Dos(0x2B00);
+  r.cx = script.year;
+  r.dx = static_cast<uint16_t>(script.month << 8 | script.day);
+  Call(r);
+  InterruptsHeld held;
+  PokeWord(kBios, 0x6C, static_cast<uint16_t>(script.ticks));
+  PokeWord(kBios, 0x6E, static_cast<uint16_t>(script.ticks >> 16));
+  PokeByte(kBios, 0x70, 0);
+}
+
+uint16_t ivt[512];
+
+void SaveVectors() {
+  InterruptsHeld held;
+  for (uint16_t i = 0; i < 512; ++i) ivt[i] = PeekWord(0, static_cast<uint16_t>(i * 2));
+}
+
+void CompareVectors() {
+  InterruptsHeld held;
+  for (uint16_t v = 0; v < 256; ++v) {
+    if (v == 0x22) continue;  // DOS sets it to the return address of each EXEC
+    if (PeekWord(0, static_cast<uint16_t>(v * 4)) != ivt[v * 2] ||
+        PeekWord(0, static_cast<uint16_t>(v * 4 + 2)) != ivt[v * 2 + 1])
+      result.changedVectors[v / 8] = static_cast<uint8_t>(result.changedVectors[v / 8] | 1 << (v % 8));
+  }
+}
+
+struct __attribute__((packed)) ExecBlock {
+  uint16_t environment;
+  uint16_t tailOffset, tailSegment;
+  uint16_t fcb1Offset, fcb1Segment, fcb2Offset, fcb2Segment;
+};
+
+uint8_t childTail[128];
+
+uint16_t RunChild(const uint8_t* tail, uint8_t length) {
+  childTail[0] = length;
+  for (uint8_t i = 0; i < length; ++i) childTail[1 + i] = tail[i];
+  childTail[1 + length] = 0x0D;
+  ExecBlock block = {0, Offset(childTail), DataSegment(), 0x5C, PspSegment(), 0x6C, PspSegment()};
+  Registers r = Dos(0x4B00);
+  r.dx = Offset("VELKOR.EXE");
+  r.bx = Offset(&block);
+  Call(r);
+  return r.Carry() ? r.ax : 0;
+}
+
+}  // namespace
+
+extern "C" void OnIdlePoll() {
+  if (waiting) {
+    if (static_cast<uint16_t>(Ticks() - waitStart) < waitTicks) return;
+    waiting = false;
+  } else if (idleLeft > 0 && --idleLeft > 0) {
+    return;
+  }
+  // Used up at an earlier poll, and the program still runs: end it cleanly.
+  if (next == script.steps && KeyBufferEmpty()) {
+    if (!result.scriptRanOut) CtrlBreak();
+    result.scriptRanOut = 1;
+    return;
+  }
+  RunSteps();
+}
+
+extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
+  result.magic[0] = 'V';
+  result.magic[1] = 'T';
+  result.magic[2] = 'R';
+  result.magic[3] = '1';
+  if (!ReadFile("SCRIPT.BIN", &file, sizeof file) || script.steps > kMaxSteps) DosExit(1);
+  if (script.setClock) SetClock();
+
+  CaptureScreen(result.start);
+  FarAddress ours = {CodeSegment(), Offset(Int16Hook)};
+  SaveVectors();
+  FarAddress previous = ReadVector(0x16);
+  uint32_t chain = static_cast<uint32_t>(previous.segment) << 16 | previous.offset;
+  asm volatile("movl %0, %%cs:old_int16" : : "r"(chain) : "memory");
+  WriteVector(0x16, ours);
+  result.execError = RunChild(tail, length);
+  WriteVector(0x16, previous);
+  CompareVectors();
+  Registers r = Dos(0x4D00);
+  Call(r);
+  result.exitCode = r.AL();
+  result.exitType = r.AH();
+  CaptureScreen(result.final);
+  WriteResult();
+  DosExit(0);
+}

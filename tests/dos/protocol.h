@@ -1,0 +1,61 @@
+// The files between the host runner and the DOS helper VTRUN.EXE, in the
+// DOSBox folder: SCRIPT.BIN (host to helper), RESULT.BIN (helper to host).
+// Shared by both sides, so plain <stdint.h> and packed records.
+#pragma once
+#include <stdint.h>
+
+namespace vtdos {
+
+// One script step. Keys go into the BIOS buffer; the others act at the
+// program's keyboard polls that find no key, as the host session's do.
+enum StepKind : uint8_t {
+  kStepKey = 'K',        // arg: the key word (scan code << 8 | character)
+  kStepIdle = 'I',       // arg: idle polls to wait
+  kStepWait = 'W',       // arg: milliseconds of machine time to wait
+  kStepSnap = 'S',       // the screen into the result
+  kStepCtrlBreak = 'B',  // what the keyboard BIOS does on Ctrl-Break
+  kStepDosBreak = 'C',   // interrupt 23h, as DOS calls it on Ctrl-C
+  kStepDivide = 'Z',     // a division by zero, in the program's context
+};
+
+struct __attribute__((packed)) Step {
+  uint8_t kind;
+  uint8_t reserved;
+  uint16_t arg;
+};
+
+const unsigned kMaxSteps = 200;
+const unsigned kMaxSnaps = 8;
+
+struct __attribute__((packed)) ScriptHeader {
+  char magic[4];  // "VTS1"
+  uint16_t steps;
+  uint8_t setClock;  // set the DOS date and the BIOS tick count below first
+  uint8_t month, day;
+  uint16_t year;
+  uint32_t ticks;  // since midnight
+};
+
+struct __attribute__((packed)) Screen {
+  uint16_t segment;  // the text screen the BIOS mode names (B800h, B000h)
+  uint8_t mode;      // BIOS video mode
+  uint8_t cursorColumn, cursorRow;  // 0-based, BIOS data area
+  uint8_t cursorStart, cursorEnd;
+  uint8_t hour, minute, second, hundredths;  // DOS time when taken
+  uint8_t cells[80 * 25 * 2];                // character, attribute
+};
+
+struct __attribute__((packed)) ResultHeader {
+  char magic[4];  // "VTR1"
+  uint16_t execError;            // DOS error of function 4Bh, 0 when it ran
+  uint8_t exitCode, exitType;    // DOS function 4Dh: AL, AH
+  uint8_t scriptRanOut;          // the program still ran at the script's end
+  uint8_t snaps;
+  uint16_t divideSegment, divideOffset, childPsp;  // where step Z divided
+  uint8_t changedVectors[32];    // bit n: vector n differs after the run
+  Screen start;                  // before the program started
+  Screen final;                  // after it ended
+  // followed by `snaps` Screens
+};
+
+}  // namespace vtdos
