@@ -1,0 +1,53 @@
+// Runs VELKOR.EXE in DOSBox with a script from the command line and prints
+// every snapshot, to look at pages on DOS by hand:
+//
+//   dosbox_show [--machine M] [--params P] k idle snap wait:1000 snap esc esc
+//
+// Steps: a plain word types its characters; esc, enter, up, down, left,
+// right, home, end, pgup, pgdn, ins, del, f1..f10 press a key; idle[:N],
+// wait:MS, snap, break, dosbreak, divide as in DosboxSession. Every run ends
+// with a snapshot of the final screen and the exit code.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "platform/simulated/keys.h"
+#include "tests/dos/dosbox_session.h"
+
+int main(int argc, char** argv) {
+  using namespace sim::key;
+  const std::map<std::string, uint16_t> keys = {
+      {"esc", kEscape}, {"enter", kEnter}, {"up", kUp}, {"down", kDown}, {"left", kLeft},
+      {"right", kRight}, {"home", kHome}, {"end", kEnd}, {"pgup", kPageUp}, {"pgdn", kPageDown},
+      {"ins", kInsert}, {"del", kDelete}, {"tab", kTab}, {"bs", kBackspace}, {"space", 0x3920}};
+  std::string machine = "svga_s3", params;
+  vt::DosboxSession* s = nullptr;
+  std::vector<std::string> steps;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--machine" && i + 1 < argc) machine = argv[++i];
+    else if (a == "--params" && i + 1 < argc) params = argv[++i];
+    else steps.push_back(a);
+  }
+  s = new vt::DosboxSession(machine);
+  for (const std::string& a : steps) {
+    std::string name = a.substr(0, a.find(':'));
+    int arg = a.find(':') == std::string::npos ? -1 : std::atoi(a.c_str() + a.find(':') + 1);
+    if (keys.count(a)) s->Key(keys.at(a));
+    else if (name == "idle") s->Idle(arg < 0 ? 2 : arg);
+    else if (name == "wait") s->Wait(arg);
+    else if (a == "snap") s->Snap();
+    else if (a == "break") s->CtrlBreak();
+    else if (a == "dosbreak") s->DosBreak();
+    else if (a == "divide") s->DivideByZero();
+    else if (a.size() >= 2 && a[0] == 'f' && std::atoi(a.c_str() + 1) > 0) s->Key(Function(std::atoi(a.c_str() + 1)));
+    else s->Keys(a);
+  }
+  int code = s->Run(params);
+  for (size_t i = 0; i < s->snaps().size(); ++i) std::printf("snapshot %zu:\n%s", i, s->snap(i).Dump().c_str());
+  std::printf("final:\n%s", s->final().Dump().c_str());
+  std::printf("exit code %d\n", code);
+  for (int v : s->ChangedVectors()) std::printf("vector %02Xh not restored\n", v);
+  return 0;
+}
