@@ -6,6 +6,7 @@
 #include <curses.h>
 
 #include "platform/simulated/cp437.h"
+#include "platform/simulated/keyboard.h"
 #include "platform/simulated/keys.h"
 
 namespace term {
@@ -27,6 +28,28 @@ const KeyMapping kKeys[] = {
     {KEY_DC, sim::key::kDelete},     {KEY_BACKSPACE, sim::key::kBackspace},
     {KEY_ENTER, sim::key::kEnter},   {KEY_BTAB, 0x0F00},
 };
+
+// The terminal sees neither held shift keys nor lock keys, and the program
+// takes F1 to F12 itself: Shift+F1 to Shift+F7 latch a shift key (press
+// again to release it), Shift+F8 to Shift+F10 switch a lock.
+const sim::ShiftKey kLatchedKeys[] = {
+    sim::ShiftKey::kLeftShift, sim::ShiftKey::kRightShift, sim::ShiftKey::kLeftCtrl,
+    sim::ShiftKey::kRightCtrl, sim::ShiftKey::kLeftAlt,    sim::ShiftKey::kRightAlt,
+    sim::ShiftKey::kSysReq};
+const sim::LockKey kLockKeys[] = {sim::LockKey::kNumLock, sim::LockKey::kCapsLock,
+                                  sim::LockKey::kScrollLock};
+
+// Shift+F1 is F13 for curses.
+bool TakeShiftFunctionKey(sim::Pc& pc, wint_t ch) {
+  int n = static_cast<int>(ch) - KEY_F(13);
+  if (n < 0 || n >= 10) return false;
+  if (n < 7) {
+    sim::SetShiftKey(pc, kLatchedKeys[n], !sim::ShiftKeyDown(pc, kLatchedKeys[n]));
+  } else {
+    sim::ToggleLock(pc, kLockKeys[n - 7]);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -134,6 +157,7 @@ void Frontend::HandleKey(int status, wint_t ch) {
       pc_.PressInsert();
       return;
     }
+    if (TakeShiftFunctionKey(pc_, ch)) return;
     if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(12))) {
       pc_.PushKey(sim::key::Function(static_cast<int>(ch - KEY_F(0))));
       return;
