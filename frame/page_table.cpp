@@ -2,6 +2,7 @@
 
 #include "frame/info_screen.h"
 #include "pages/cmos_page.h"
+#include "pages/memory_page.h"
 #include "pages/special_keys_page.h"
 #include "pages/operating_system.h"
 
@@ -17,7 +18,7 @@ const PageEntry kPageTable[] = {
     {'F', 0, 0, 0, 0, 0},
     {'G', 0, 0, 0, 0, 0},
     {'H', 0, 0, 0, 0, 0},
-    {'I', 0, 0, 0, 0, 0},
+    {'I', MemoryPage, 0, 0, 0, 0},
     {'J', 0, "S P E I C H E R  -  D U M P", 0, 0, 0},
     {'K', OperatingSystemPage, 0, 0, 0, 0},
     {'L', 0, 0, 0, 0, 0},

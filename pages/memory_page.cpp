@@ -1,0 +1,118 @@
+#include "pages/memory_page.h"
+
+#include "frame/state.h"
+#include "probes/bios.h"
+#include "probes/dos_services.h"
+#include "probes/machine.h"
+#include "probes/memory_managers.h"
+#include "screen/format.h"
+#include "screen/page_frame.h"
+#include "screen/text_basics.h"
+
+int16_t BaseMemorySize() { return static_cast<int16_t>(PeekWord(0x0000, 0x0413)); }
+
+int16_t BiosMemorySize() {
+  Registers r = ZeroRegisters();
+  CallInterrupt(0x12, r);
+  return static_cast<int16_t>(r.ax);
+}
+
+namespace {
+
+const char kUndetermined[] = "(nicht ermittelbar)";
+const char kAtOnly[] = "   (nur bei AT)";
+
+Text SignedText(int32_t v) {
+  if (v >= 0) return DecimalText(static_cast<uint32_t>(v));
+  return "-" + DecimalText(static_cast<uint32_t>(-v));
+}
+
+// Decimal, right-aligned in 6, whatever DisplayBase is.
+Text Kilobytes(int32_t v) { return PadLeft(SignedText(v), ' ', 6) + " Kilobyte"; }
+Text KilobytesOf(uint32_t v) { return PadLeft(DecimalText(v), ' ', 6) + " Kilobyte"; }
+
+// Every call of a manager's interrupt tests its vector again first.
+bool EmsPresent() { return !GetVector(0x67).IsNull(); }
+
+Text StrategyName(uint16_t strategy) {
+  static const char* const kNames[] = {"first fit", "best fit", "last fit"};
+  return strategy < 3 ? Text(kNames[strategy]) : Text("(unbekannt)");
+}
+
+Text EmsVersionText(uint8_t version) {
+  if (version == 0) return "  0.00";
+  Text t = "   " + HexByte(version);
+  t.Insert(5, '.');
+  return t;
+}
+
+Text BaseValue() { return Kilobytes(BaseMemorySize()); }
+Text BiosValue() { return Kilobytes(BiosMemorySize()); }
+Text FreeValue() { return Kilobytes(FreeDosMemory()); }
+Text StrategyValue() { return "   " + StrategyName(AllocationStrategy()); }
+Text EmsTotalValue() { return EmsPresent() ? KilobytesOf(EmsTotalMemory()) : Text(kUndetermined); }
+Text EmsFreeValue() { return EmsPresent() ? KilobytesOf(EmsFreeMemory()) : Text(kUndetermined); }
+Text EmsVersionValue() { return EmsPresent() ? EmsVersionText(EmsVersion()) : Text(kUndetermined); }
+
+Text XmsValue() {
+  if (!IsAtClass) return kAtOnly;
+  return XmsInstalled() ? Text("    JA") : Text("  NEIN");
+}
+
+Text ExtendedValue() {
+  if (!IsAtClass) return kAtOnly;
+  if (GetVector(0x15).IsNull()) return kUndetermined;
+  return KilobytesOf(ExtendedMemoryFree());
+}
+
+Text VideoRamValue() {
+  uint16_t kb = VideoRamSize();
+  Text t = "   " + DecimalText(kb) + " KB";
+  if (kb == 256) t.Append(" (oder mehr)");
+  return t;
+}
+
+Text ScreenBufferValue() { return "  " + DecimalText(ScreenBufferSize()) + " Byte"; }
+
+typedef Text (*RowValue)();
+
+struct MemoryRow {
+  const char* label;
+  RowValue value;  // 0: an empty row, without a test step
+  const char* source;
+};
+
+const char kEms[] = "Interrupt 67h";
+
+// Rows 1 to 15; the step of each row is its number.
+const MemoryRow kRows[kResultRows] = {
+    {"Hauptspeicher gesamt:", BaseValue, "0000h:0413h Word"},
+    {"Hauptspeicher gesamt:", BiosValue, "Interrupt 12h"},
+    {"Hauptspeicher frei:", FreeValue, "DOS-Funktion 48h"},
+    {"Allocation-Strategie:", StrategyValue, "DOS-Funktion 58h"},
+    {"", 0, ""},
+    {"Expanded Memory:", EmsTotalValue, kEms},
+    {"Expanded Memory frei:", EmsFreeValue, kEms},
+    {"EMM-Treiber Version:", EmsVersionValue, kEms},
+    {"", 0, ""},
+    {"XMS-Treiber installiert:", XmsValue, "DOS-Funktion 2Fh"},
+    {"Extended Memory frei:", ExtendedValue, "Interrupt 15h"},
+    {"", 0, ""},
+    {"RAM auf der Grafikkarte:", VideoRamValue, "0000h:0487h Byte"},
+    {"RAM-Größe pro Bildschirm:", ScreenBufferValue, "0000h:044Ch Word"},
+    {"", 0, ""},
+};
+
+}  // namespace
+
+void MemoryPage() {
+  ClearResultTable();
+  SetStandardColumnHeads();
+  for (uint8_t i = 0; i < kResultRows; ++i) {
+    if (!kRows[i].value) continue;
+    uint8_t row = static_cast<uint8_t>(i + 1);
+    if (TestMode) ShowTestStatus(row);
+    SetRow(row, Text(kRows[i].label), kRows[i].value(), Text(kRows[i].source));
+  }
+  PageTitle = "S P E I C H E R  -  A U S W E R T U N G";
+}
