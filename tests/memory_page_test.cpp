@@ -123,7 +123,7 @@ TEST(MemoryPage, RowsOfTheVgaAt) {
     free = FreeDosMemory();
   }
   const vt::Snapshot& p = s.snap(1);
-  EXPECT_EQ(p.Text(20, 5, 39), "S P E I C H E R  -  A U S W E R T U N G") << p.Dump();
+  EXPECT_EQ(p.Text(21, 5, 39), "S P E I C H E R  -  A U S W E R T U N G") << p.Dump();
   EXPECT_EQ(p.Text(5, 7, 22), "Erklärung / Bedeutung:");
   EXPECT_EQ(p.Text(36, 25, 8), "<Escape>");
   std::string freeText = std::to_string(free);
