@@ -5,6 +5,7 @@
 #include "pages/memory_page.h"
 #include "pages/special_keys_page.h"
 #include "pages/operating_system.h"
+#include "pages/port_pages.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ const PageEntry kPageTable[] = {
     {'B', CmosPage, 0, 0, 0, 0},
     {'C', 0, 0, 0, 0, 0},
     {'D', 0, 0, 0, 0, 0},
-    {'E', 0, 0, 0, 0, 0},
-    {'F', 0, 0, 0, 0, 0},
+    {'E', PortAddressPage, 0, 0, 0, 0},
+    {'F', PortTimeoutPage, 0, 0, 0, 0},
     {'G', 0, 0, 0, 0, 0},
     {'H', 0, 0, 0, 0, 0},
     {'I', MemoryPage, 0, 0, 0, 0},

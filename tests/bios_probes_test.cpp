@@ -6,18 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/simulated/cp437.h"
 #include "platform/simulated/pc.h"
 #include "platform/simulated/ports.h"
 #include "probes/bios.h"
 #include "tests/driver/session.h"
+#include "tests/driver/texts.h"
 
 namespace {
 
-template <unsigned N>
-std::string Str(const ShortText<N>& t) {
-  return sim::Cp437ToUtf8(t.ch, t.len);
-}
+using vt::Utf8;
 
 // A simulated PC that the probes read directly.
 class Probes : public ::testing::Test {
@@ -162,7 +159,7 @@ TEST_F(Probes, EquipmentWordFields) {
     EXPECT_EQ(EquipmentWord(), c.word);
     EXPECT_EQ(DiskettesInstalled(), c.diskettes) << std::hex << c.word;
     EXPECT_EQ(DisketteDriveCount(), c.drives) << std::hex << c.word;
-    EXPECT_EQ(Str(InitialVideoModeName()), c.initialMode) << std::hex << c.word;
+    EXPECT_EQ(Utf8(InitialVideoModeName()), c.initialMode) << std::hex << c.word;
     EXPECT_EQ(GamePortInstalled(), c.game) << std::hex << c.word;
     EXPECT_EQ(SerialPortCount(), c.serial) << std::hex << c.word;
     EXPECT_EQ(PrinterCount(), c.printers) << std::hex << c.word;
@@ -188,7 +185,7 @@ TEST_F(Probes, ComputerTypeByModelByte) {
   };
   for (const Case& c : cases) {
     pc().Store8(0xFFFFE, c.model);
-    EXPECT_EQ(Str(ComputerTypeName()), c.name) << std::hex << int(c.model);
+    EXPECT_EQ(Utf8(ComputerTypeName()), c.name) << std::hex << int(c.model);
   }
 }
 
@@ -233,7 +230,7 @@ TEST_F(Probes, VideoFieldsOfTheBiosDataArea) {
                   {0xFA, "nicht erkannt"}, {0x09, "nicht erkannt"}, {0x00, "nicht erkannt"}};
   for (const MonitorCase& c : monitors) {
     pc().Store8(0x488, c.switches);
-    EXPECT_EQ(Str(MonitorTypeName()), c.name) << std::hex << int(c.switches);
+    EXPECT_EQ(Utf8(MonitorTypeName()), c.name) << std::hex << int(c.switches);
   }
   pc().StoreBytes(0x4A8, "\x00\x01\x00\xC0", 4);
   EXPECT_FALSE(EgaVgaPresent());  // only the first byte counts
@@ -256,7 +253,7 @@ TEST_F(Probes, VideoModeNamesOfTheDataArea) {
   for (const Case& c : cases) {
     pc().Store8(0x449, c.mode);
     EXPECT_EQ(BiosVideoMode(), c.mode);
-    EXPECT_EQ(Str(VideoModeName()), c.name) << int(c.mode);
+    EXPECT_EQ(Utf8(VideoModeName()), c.name) << int(c.mode);
   }
 }
 
@@ -272,7 +269,7 @@ TEST_F(Probes, CurrentVideoModeFromInterrupt10h) {
   for (const Case& c : cases) {
     pc().Store8(0x449, c.mode);
     VideoModeAnswer a = CurrentVideoMode();
-    EXPECT_EQ(Str(a.name), c.name) << int(c.mode);
+    EXPECT_EQ(Utf8(a.name), c.name) << int(c.mode);
     EXPECT_EQ(a.page, 2);
     EXPECT_EQ(CurrentVideoModeNumber(), c.mode);
   }
@@ -299,7 +296,7 @@ TEST_F(Probes, DisplayCombinationAndItsMissingFunction) {
   EXPECT_EQ(DisplayCombination(1), 0xFFFF);
   Use("xt");
   EXPECT_EQ(DisplayCombination(1), 0xFFFF);
-  EXPECT_EQ(Str(DisplayCombinationName(static_cast<int16_t>(DisplayCombination(1)))), "nicht erkannt");
+  EXPECT_EQ(Utf8(DisplayCombinationName(static_cast<int16_t>(DisplayCombination(1)))), "nicht erkannt");
 }
 
 TEST_F(Probes, DisplayCombinationNames) {
@@ -314,7 +311,7 @@ TEST_F(Probes, DisplayCombinationNames) {
       {12, "MCGA mit Farb-Monitor"}, {13, "nicht erkannt"},        {255, "nicht erkannt"},
       {-1, "nicht erkannt"},         {256, "nicht erkannt"},       {-32768, "nicht erkannt"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Str(DisplayCombinationName(c.code)), c.name) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(Utf8(DisplayCombinationName(c.code)), c.name) << c.code;
 }
 
 TEST_F(Probes, LightPenOnlyWhenAhComesBackAs01h) {
@@ -346,8 +343,8 @@ TEST_F(Probes, WhatTheProfilesShow) {
   };
   for (const Case& c : cases) {
     Use(c.profile);
-    EXPECT_EQ(Str(ComputerTypeName()), c.type) << c.profile;
-    EXPECT_EQ(Str(BiosDateText()), c.date) << c.profile;
+    EXPECT_EQ(Utf8(ComputerTypeName()), c.type) << c.profile;
+    EXPECT_EQ(Utf8(BiosDateText()), c.date) << c.profile;
     EXPECT_EQ(BiosVideoMode(), c.mode) << c.profile;
     EXPECT_EQ(CurrentVideoModeNumber(), c.mode) << c.profile;
     EXPECT_EQ(ScreenColumns(), 80) << c.profile;
@@ -355,10 +352,10 @@ TEST_F(Probes, WhatTheProfilesShow) {
     EXPECT_EQ(CharacterHeight(), c.height) << c.profile;
     EXPECT_EQ(CrtControllerPort(), c.crtc) << c.profile;
     EXPECT_EQ(VideoRamSize(), c.ramKb) << c.profile;
-    EXPECT_EQ(Str(MonitorTypeName()), c.monitor) << c.profile;
+    EXPECT_EQ(Utf8(MonitorTypeName()), c.monitor) << c.profile;
     EXPECT_EQ(EgaVgaPresent(), c.egaVga) << c.profile;
     EXPECT_EQ(DisplayCombination(1), c.combination) << c.profile;
-    EXPECT_EQ(Str(InitialVideoModeName()), c.initial) << c.profile;
+    EXPECT_EQ(Utf8(InitialVideoModeName()), c.initial) << c.profile;
     EXPECT_EQ(ActiveDisplayPage(), 0) << c.profile;
     EXPECT_EQ(ScreenBufferSize(), 4096) << c.profile;
     EXPECT_EQ(PageStartOffset(), 0) << c.profile;

@@ -1,0 +1,85 @@
+#include "pages/port_pages.h"
+
+#include "frame/state.h"
+#include "probes/bios.h"
+#include "probes/machine.h"
+#include "screen/format.h"
+#include "screen/page_frame.h"
+#include "screen/text_basics.h"
+
+namespace {
+
+const uint8_t kByte = 1, kWord = 2;
+
+struct AddressRow {
+  uint8_t row;  // also the reading step
+  const char* label;
+  uint16_t (*address)(uint8_t n);
+  uint8_t n;
+  const char* source;
+};
+
+const AddressRow kAddressRows[] = {
+    {5, "Portadresse Seriell 1:", SerialPortAddress, 1, "0000h:0400h Word"},
+    {6, "Portadresse Seriell 2:", SerialPortAddress, 2, "0000h:0402h Word"},
+    {7, "Portadresse Seriell 3:", SerialPortAddress, 3, "0000h:0404h Word"},
+    {8, "Portadresse Seriell 4:", SerialPortAddress, 4, "0000h:0406h Word"},
+    {10, "Portadresse Parallel 1:", ParallelPortAddress, 1, "0000h:0408h Word"},
+    {11, "Portadresse Parallel 2:", ParallelPortAddress, 2, "0000h:040Ah Word"},
+    {12, "Portadresse Parallel 3:", ParallelPortAddress, 3, "0000h:040Ch Word"},
+    {13, "Portadresse Parallel 4:", ParallelPortAddress, 4, "0000h:040Eh Word"},
+};
+
+struct TimeoutRow {
+  uint8_t row;  // also the reading step
+  const char* label;
+  uint16_t offset;  // in segment 0000h
+  const char* source;
+};
+
+const TimeoutRow kTimeoutRows[] = {
+    {5, "Timeout Seriell 1:", 0x047C, "0000h:047Ch Byte"},
+    {6, "Timeout Seriell 2:", 0x047D, "0000h:047Dh Byte"},
+    {7, "Timeout Seriell 3:", 0x047E, "0000h:047Eh Byte"},
+    {8, "Timeout Seriell 4:", 0x047F, "0000h:047Fh Byte"},
+    {10, "Timeout Parallel 1:", 0x0478, "0000h:0478h Byte"},
+    {11, "Timeout Parallel 2:", 0x0479, "0000h:0479h Byte"},
+    {12, "Timeout Parallel 3:", 0x047A, "0000h:047Ah Byte"},
+    {13, "Timeout Parallel 4:", 0x047B, "0000h:047Bh Byte"},
+};
+
+void Step(uint8_t step) {
+  if (TestMode) ShowTestStatus(step);
+}
+
+// Rows 2 and 3 of both pages: the counts of the equipment word, plain decimal.
+void SetPortCounts() {
+  Step(2);
+  SetRow(2, "Schnittstellen seriell:", DecimalText(SerialPortCount()), "Interrupt 11h");
+  Step(3);
+  SetRow(3, "Schnittstellen parallel:", DecimalText(PrinterCount()), "Interrupt 11h");
+}
+
+}  // namespace
+
+void PortAddressPage() {
+  ClearResultTable();
+  SetStandardColumnHeads();
+  SetPortCounts();
+  for (const AddressRow& r : kAddressRows) {
+    Step(r.row);
+    SetRow(r.row, r.label, FormatInBase(r.address(r.n), kWord), r.source);
+  }
+  PageTitle = "S C H N I T T S T E L L E N  -  P O R T A D R E S S E N";
+}
+
+void PortTimeoutPage() {
+  ClearResultTable();
+  SetStandardColumnHeads();
+  SetPortCounts();
+  for (const TimeoutRow& r : kTimeoutRows) {
+    Step(r.row);
+    SetRow(r.row, r.label, FormatInBase(PeekByte(0x0000, r.offset), kByte), r.source);
+  }
+  PageTitle = "S C H N I T T S T E L L E N  -  T I M E O U T";
+}
