@@ -175,6 +175,12 @@ DosboxSession& DosboxSession::DivideByZero() {
   return *this;
 }
 
+DosboxSession& DosboxSession::SetByte(uint16_t offset, uint8_t value) {
+  Add(vtdos::kStepSetByte, offset);
+  steps_.back().value = value;
+  return *this;
+}
+
 DosboxSession& DosboxSession::StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                                       uint8_t second) {
   header_.setClock = 1;

@@ -30,6 +30,8 @@ class DosboxSession {
   DosboxSession& CtrlBreak();     // the keyboard BIOS's Ctrl-Break: interrupt 1Bh and 0000h
   DosboxSession& DosBreak();      // interrupt 23h, as DOS issues it on Ctrl-C
   DosboxSession& DivideByZero();  // a DIV by zero at one of the program's polls
+  // Writes a byte of the first 64 KB (the keyboard flags at 0417h...).
+  DosboxSession& SetByte(uint16_t offset, uint8_t value);
 
   // The DOS date and time the machine starts with (the BIOS tick count).
   DosboxSession& StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,

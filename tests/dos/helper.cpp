@@ -134,6 +134,12 @@ void RunSteps() {
       case kStepDosBreak:
         asm volatile("int $0x23" : : : "memory");
         break;
+      case kStepSetByte: {
+        // The keyboard interrupt also writes the flag bytes.
+        InterruptsHeld held;
+        PokeByte(0, s.arg, s.value);
+        break;
+      }
       case kStepDivide:
         Divide();
       default:

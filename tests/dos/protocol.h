@@ -16,11 +16,12 @@ enum StepKind : uint8_t {
   kStepCtrlBreak = 'B',  // what the keyboard BIOS does on Ctrl-Break
   kStepDosBreak = 'C',   // interrupt 23h, as DOS calls it on Ctrl-C
   kStepDivide = 'Z',     // a division by zero, in the program's context
+  kStepSetByte = 'P',    // arg: offset in segment 0000h; value: the byte
 };
 
 struct __attribute__((packed)) Step {
   uint8_t kind;
-  uint8_t reserved;
+  uint8_t value;  // kStepSetByte only
   uint16_t arg;
 };
 
