@@ -32,14 +32,20 @@ void FailFromSignal(int signal) {
 }
 
 int RunVelkor(Pc& pc, const std::vector<std::string>& params) {
-  Pc* previous = current;
-  current = &pc;
   std::string tail;
   for (const std::string& p : params) {
     if (!tail.empty()) tail += ' ';
     tail += p;
   }
   if (tail.size() > 126) tail.resize(126);  // what fits into a DOS command tail
+  return RunCore(pc, [&tail] {
+    VelkorMain(reinterpret_cast<const uint8_t*>(tail.data()), static_cast<uint8_t>(tail.size()));
+  });
+}
+
+int RunCore(Pc& pc, const std::function<void()>& body) {
+  Pc* previous = current;
+  current = &pc;
   int result = -1;
   running = true;
   int jumped = sigsetjmp(signalExit, 1);
@@ -47,7 +53,8 @@ int RunVelkor(Pc& pc, const std::vector<std::string>& params) {
     result = jumped - 1;
   } else {
     try {
-      VelkorMain(reinterpret_cast<const uint8_t*>(tail.data()), static_cast<uint8_t>(tail.size()));
+      body();
+      result = 0;
     } catch (const ProgramExit& e) {
       result = e.code;
     } catch (const StopProgram&) {

@@ -1,6 +1,7 @@
 // Runs the VELKOR core on a simulated PC, in this process.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace sim {
 
 // Runs the program with its parameters until it ends; returns its exit code.
 int RunVelkor(Pc& pc, const std::vector<std::string>& params);
+
+// Runs body, any part of the core, on the PC as the program would run it:
+// 0 when body returns, the exit code when it leaves through Terminate, -1
+// when it is stopped from outside.
+int RunCore(Pc& pc, const std::function<void()>& body);
 
 // Ends the running program with an exit code (the exit chain has run).
 [[noreturn]] void LeaveProgram(uint8_t code);

@@ -3,7 +3,11 @@
 #include <stdexcept>
 
 #include "platform/simulated/cp437.h"
+#include "frame/exit.h"
+#include "frame/program.h"
 #include "platform/simulated/run.h"
+#include "screen/screen.h"
+#include "screen/text_basics.h"
 
 namespace vt {
 
@@ -95,6 +99,21 @@ void Session::OnIdle(sim::IdleKind kind) {
 
 int Session::Run(const std::vector<std::string>& params) {
   int code = sim::RunVelkor(*pc_, params);
+  final_ = Capture(*pc_);
+  return code;
+}
+
+int Session::RunCore(const std::function<void()>& body) {
+  int code = sim::RunCore(*pc_, [&body] {
+    ExitCode = 0;
+    ExitProc = nullptr;
+    FailureHappened = false;
+    InitScreen();
+    InitUpcase();
+    InitState();
+    body();
+  });
+  ExitProc = nullptr;  // the exit chain of a body that returned never runs
   final_ = Capture(*pc_);
   return code;
 }

@@ -6,6 +6,9 @@
 //   s.Keys("e").Idle(2).Snap().Key(sim::key::kEscape).Idle(2).Snap();
 //   s.Run();            // exit code, or -1 when the script ran out first
 //   s.snap(0).Row(5)...
+//
+//   s.Keys("12").Key(sim::key::kEnter);
+//   s.RunCore([&] { key = EditField(...); });
 #pragma once
 #include <functional>
 #include <memory>
@@ -41,6 +44,12 @@ class Session {
   // Runs VELKOR until it ends or the script is used up; the exit code, or
   // -1 when the script ran out while the program was still running.
   int Run(const std::vector<std::string>& params = {});
+  // Runs body, a piece of the core (an editor, a tool page), in place of the
+  // whole program, after the program's own start-up of the screen, the upper
+  // case and the shared state; the script types the keys as for Run. 0 when
+  // body returned, the exit code when it left through Terminate, -1 when the
+  // script ran out first.
+  int RunCore(const std::function<void()>& body);
 
   const std::vector<Snapshot>& snaps() const { return snaps_; }
   const Snapshot& snap(size_t i) const { return snaps_.at(i); }
