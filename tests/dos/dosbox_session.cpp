@@ -56,7 +56,8 @@ class TempFolder {
   fs::path path_;
 };
 
-std::string Config(const std::string& machine, const fs::path& folder, const std::string& params) {
+std::string Config(const std::string& machine, const fs::path& folder, const std::string& params,
+                   bool serialPorts) {
   return "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
          "[dosbox]\nmachine=" + machine + "\nmemsize=4\n"
          "[render]\nframeskip=10\n"
@@ -64,7 +65,8 @@ std::string Config(const std::string& machine, const fs::path& folder, const std
          "[mixer]\nnosound=true\n"
          "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
-         "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+         "[serial]\n" + std::string(serialPorts ? "serial1=dummy\nserial2=dummy\n" : "serial1=disabled\nserial2=disabled\n") +
+         "serial3=disabled\nserial4=disabled\n"
          "[dos]\nxms=true\nems=true\numb=true\nkeyboardlayout=none\n"
          "[ipx]\nipx=false\n"
          "[autoexec]\n"
@@ -181,6 +183,11 @@ DosboxSession& DosboxSession::SetByte(uint16_t offset, uint8_t value) {
   return *this;
 }
 
+DosboxSession& DosboxSession::WithSerialPorts() {
+  serialPorts_ = true;
+  return *this;
+}
+
 DosboxSession& DosboxSession::StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                                       uint8_t second) {
   header_.setClock = 1;
@@ -202,7 +209,7 @@ int DosboxSession::Run(const std::string& params) {
   std::string script(reinterpret_cast<const char*>(&header_), sizeof header_);
   script.append(reinterpret_cast<const char*>(steps_.data()), steps_.size() * sizeof(vtdos::Step));
   WriteAll(dir / "SCRIPT.BIN", script.data(), script.size());
-  std::string conf = Config(machine_, dir, params);
+  std::string conf = Config(machine_, dir, params, serialPorts_);
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
   std::string log = RunDosbox(dir / "dosbox.conf", dir);

@@ -33,6 +33,9 @@ class DosboxSession {
   // Writes a byte of the first 64 KB (the keyboard flags at 0417h...).
   DosboxSession& SetByte(uint16_t offset, uint8_t value);
 
+  // DOSBox's COM1 and COM2 as dummy devices; without this all four are off.
+  DosboxSession& WithSerialPorts();
+
   // The DOS date and time the machine starts with (the BIOS tick count).
   DosboxSession& StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                          uint8_t second);
@@ -60,6 +63,7 @@ class DosboxSession {
   std::string machine_;
   vtdos::ScriptHeader header_{};
   std::vector<vtdos::Step> steps_;
+  bool serialPorts_ = false;
   vtdos::ResultHeader result_{};
   std::vector<vtdos::Screen> screens_;
   std::vector<Snapshot> snaps_;
