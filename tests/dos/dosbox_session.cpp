@@ -200,6 +200,11 @@ DosboxSession& DosboxSession::StartAt(uint16_t year, uint8_t month, uint8_t day,
   return *this;
 }
 
+DosboxSession& DosboxSession::PaintScreen(uint8_t attribute) {
+  header_.paint = attribute;
+  return *this;
+}
+
 int DosboxSession::Run(const std::string& params) {
   TempFolder folder;
   const fs::path& dir = folder.path();

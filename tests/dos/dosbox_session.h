@@ -40,6 +40,9 @@ class DosboxSession {
   DosboxSession& StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                          uint8_t second);
 
+  // Every cell of the screen gets this attribute before the program starts.
+  DosboxSession& PaintScreen(uint8_t attribute);
+
   // Runs VELKOR.EXE with the parameters; its exit code, or -1 when the
   // script ran out while it still ran (the helper then ends it by a break).
   // Throws std::runtime_error when DOSBox or the helper failed.

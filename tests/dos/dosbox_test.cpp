@@ -1,22 +1,85 @@
-// VELKOR.EXE on DOS, in DOSBox: the same screens as on the simulated PC.
+// VELKOR.EXE on DOS, in DOSBox: the screens the simulated PC shows, the real
+// failure paths (division, Ctrl-Break, DOS's break) and other adapters.
+// Each test costs a DOSBox run of about a second, so each one checks a lot.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "platform/simulated/keys.h"
 #include "tests/dos/dosbox_session.h"
+#include "tests/driver/session.h"
 
 namespace {
 
 using sim::key::kEscape;
 
-TEST(Dosbox, MenuInformationScreenAndEscape) {
+const int kClockRow = 4;
+const uint8_t kBlinkingYellowOnBlue = 0x9E;
+
+// Seconds since midnight of the "HH:MM:SS Uhr" the menu shows.
+int ShownSeconds(const vt::Snapshot& s) {
+  int h = -1, m = -1, sec = -1;
+  std::sscanf(s.Text(60, kClockRow, 8).c_str(), "%d:%d:%d", &h, &m, &sec);
+  return h * 3600 + m * 60 + sec;
+}
+
+int Seconds(const vtdos::Screen& s) { return s.hour * 3600 + s.minute * 60 + s.second; }
+
+// Every cell and attribute but the clock row, and the cursor.
+void ExpectSameScreen(const vt::Snapshot& dos, const vt::Snapshot& host, const char* what) {
+  for (int r = 1; r <= 25; ++r) {
+    if (r == kClockRow) continue;
+    EXPECT_EQ(dos.Row(r), host.Row(r)) << what << ", row " << r << "\n" << dos.Dump();
+    for (int c = 1; c <= 80; ++c)
+      EXPECT_EQ(dos.Attr(c, r), host.Attr(c, r)) << what << ", column " << c << ", row " << r;
+  }
+  EXPECT_EQ(dos.cursorStart, host.cursorStart) << what;
+  EXPECT_EQ(dos.cursorEnd, host.cursorEnd) << what;
+}
+
+// The same script on the simulated PC, from a screen painted the same way.
+vt::Session HostMenuRun(uint8_t paint) {
+  vt::Session h;
+  for (uint32_t i = 0; i < 80 * 25; ++i) h.pc().Store8(0xB8000 + i * 2 + 1, paint);
+  h.Idle().Snap().Advance(1100).Idle().Snap().Keys(" ").Idle().Snap().Key(kEscape).Idle().Snap().Key(kEscape);
+  EXPECT_EQ(h.Run(), 0);
+  return h;
+}
+
+void ExpectClearedInStartColours(const vt::DosboxSession& s, uint8_t attribute) {
+  const vt::Snapshot& f = s.final();
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(f.Trimmed(r), "") << f.Dump();
+    EXPECT_EQ(f.AttrOf(1, r, 80), attribute) << "row " << r;
+  }
+  EXPECT_EQ(f.cursorStart, s.start().cursorStart);
+  EXPECT_EQ(f.cursorEnd, s.start().cursorEnd);
+  EXPECT_EQ(f.cursorColumn, 1);
+  EXPECT_EQ(f.cursorRow, 1);
+}
+
+TEST(Dosbox, MenuClockInformationScreenAndEscapeAsOnTheSimulatedPc) {
   vt::DosboxSession s;
-  s.StartAt(1994, 12, 5, 9, 5, 3).Idle().Snap().Keys(" ").Idle().Snap().Key(kEscape).Idle().Key(kEscape);
-  EXPECT_EQ(s.Run(), 0);
-  EXPECT_EQ(s.snap(0).Text(15, 2, 14), "VELKOR  V 2.02") << s.snap(0).Dump();
-  EXPECT_EQ(s.snap(0).Text(5, 4, 24), "Montag, 5. Dezember 1994");
-  EXPECT_EQ(s.snap(0).Text(5, 6, 31), "< A > - Hardware: Konfiguration");
-  EXPECT_EQ(s.snap(1).Trimmed(24), "                               --- <Escape> ---") << s.snap(1).Dump();
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().Trimmed(r), "") << s.final().Dump();
+  s.PaintScreen(kBlinkingYellowOnBlue).StartAt(1994, 12, 5, 9, 5, 3);
+  s.Idle().Snap().Wait(1100).Idle().Snap().Keys(" ").Idle().Snap().Key(kEscape).Idle().Snap().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.snaps().size(), 4u);
+  vt::Session host = HostMenuRun(kBlinkingYellowOnBlue);
+  const char* names[] = {"menu", "menu a second later", "information screen", "menu again"};
+  for (size_t i = 0; i < 4; ++i) ExpectSameScreen(s.snap(i), host.snap(i), names[i]);
+
+  // The clock line: the date that was set, a time between start and snapshot.
+  for (size_t i : {0u, 1u, 3u}) {
+    EXPECT_EQ(s.snap(i).Text(1, kClockRow, 30), host.snap(0).Text(1, kClockRow, 30)) << names[i];
+    EXPECT_EQ(s.snap(i).Text(5, kClockRow, 24), "Montag, 5. Dezember 1994");
+    EXPECT_EQ(s.snap(i).Text(68, kClockRow, 4), " Uhr");
+    EXPECT_GE(ShownSeconds(s.snap(i)), 9 * 3600 + 5 * 60 + 3) << s.snap(i).Row(kClockRow);
+    EXPECT_LE(ShownSeconds(s.snap(i)), Seconds(s.screens()[i])) << s.snap(i).Row(kClockRow);
+  }
+  EXPECT_GT(ShownSeconds(s.snap(1)), ShownSeconds(s.snap(0)));
+  EXPECT_EQ(s.snap(0).Attr(60, kClockRow), 0x1E);
+
+  ExpectClearedInStartColours(s, 0x1E);
   EXPECT_TRUE(s.ChangedVectors().empty());
 }
 
@@ -40,6 +103,75 @@ TEST(Dosbox, PortPagesShowWhatTheBiosHoldsInEveryBase) {
   EXPECT_EQ(f.Text(18, 5, 45), "S C H N I T T S T E L L E N  -  T I M E O U T") << f.Dump();
   EXPECT_EQ(f.Text(5, 13, 73), "Timeout Seriell 1:            01h                      0000h:047Ch Byte  ");
   EXPECT_EQ(s.snap(3).Text(35, 13, 17), "00000001b        ") << s.snap(3).Dump();
+}
+
+// The report of a break, as Part of the host tests has it, on a real DOS.
+void ExpectReport(const vt::Snapshot& f, char pcode) {
+  EXPECT_EQ(f.Trimmed(1), "") << f.Dump();
+  EXPECT_EQ(f.Trimmed(2), "  * * * * *   A C H T U N G   * * * * *");
+  EXPECT_EQ(f.Trimmed(4), "  VELKOR wurde wegen eines Programmfehlers abgebrochen !!!");
+  EXPECT_EQ(f.Trimmed(6), "  Ich möchte Sie bitten, den folgenden PCode und die Nummer");
+  EXPECT_EQ(f.Trimmed(7), "  des Runtime-Errors zu notieren und mir mitzuteilen. Danke");
+  EXPECT_EQ(f.Row(10).substr(0, 19), std::string("  Interner PCode: ") + pcode);
+  for (int r : {3, 5, 8, 9, 11, 12, 14, 25}) EXPECT_EQ(f.Trimmed(r), "") << "row " << r;
+}
+
+TEST(Dosbox, BreaksEndWith255AndTheReport) {
+  struct Case {
+    const char* name;
+    void (*signal)(vt::DosboxSession&);
+  } cases[] = {
+      {"Ctrl-Break from the keyboard BIOS", [](vt::DosboxSession& s) { s.CtrlBreak(); }},
+      {"interrupt 23h from DOS", [](vt::DosboxSession& s) { s.DosBreak(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vt::DosboxSession s;
+    s.Idle();
+    c.signal(s);
+    s.Idle();
+    ASSERT_EQ(s.Run(), 255);
+    ExpectReport(s.final(), ' ');
+    EXPECT_EQ(s.final().Trimmed(13), "");  // no failure line after a break
+    EXPECT_EQ(s.final().cursorRow, 13);
+    EXPECT_EQ(s.final().cursorColumn, 1);
+    EXPECT_EQ(s.final().cursorStart, s.start().cursorStart);
+    EXPECT_EQ(s.result().exitType, 0);  // through function 4Ch, not DOS's own abort
+    EXPECT_TRUE(s.ChangedVectors().empty());
+  }
+}
+
+TEST(Dosbox, DivisionFailureOnAPageGivesTheReportAndTheFailureLine) {
+  vt::DosboxSession s;
+  s.Keys("k").Idle().Snap().DivideByZero();
+  ASSERT_EQ(s.Run(), 200);
+  ASSERT_EQ(s.snaps().size(), 1u);
+  EXPECT_TRUE(s.snap(0).Contains("B E T R I E B S S Y S T E M")) << s.snap(0).Dump();
+  ExpectReport(s.final(), 'K');
+  EXPECT_EQ(s.final().Trimmed(13), s.ExpectedDivideLine());
+  EXPECT_EQ(s.final().cursorRow, 14);
+  EXPECT_EQ(s.final().cursorColumn, 1);
+  EXPECT_EQ(s.result().exitType, 0);
+  EXPECT_TRUE(s.ChangedVectors().empty());
+}
+
+TEST(Dosbox, MenuOnMonochromeAndCgaAdapters) {
+  struct Case {
+    const char* machine;
+    uint16_t segment;
+  } cases[] = {{"hercules", 0xB000}, {"cga", 0xB800}};
+  vt::Session host = HostMenuRun(0x07);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    vt::DosboxSession s(c.machine);
+    s.StartAt(1994, 12, 5, 9, 5, 3).Idle().Snap().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.screens()[0].segment, c.segment);
+    ExpectSameScreen(s.snap(0), host.snap(0), c.machine);
+    EXPECT_EQ(s.snap(0).Text(1, kClockRow, 30), host.snap(0).Text(1, kClockRow, 30)) << s.snap(0).Dump();
+    ExpectClearedInStartColours(s, 0x07);
+    EXPECT_TRUE(s.ChangedVectors().empty());
+  }
 }
 
 }  // namespace

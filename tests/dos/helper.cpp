@@ -199,6 +199,11 @@ void SetClock() {
   PokeByte(kBios, 0x70, 0);
 }
 
+void Paint(uint8_t attribute) {
+  uint16_t segment = PeekByte(kBios, 0x49) == 7 ? 0xB000 : 0xB800;
+  for (uint16_t i = 1; i < 80 * 25 * 2; i += 2) PokeByte(segment, i, attribute);
+}
+
 uint16_t ivt[512];
 
 void SaveVectors() {
@@ -262,6 +267,7 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   if (!ReadFile("SCRIPT.BIN", &file, sizeof file) || script.steps > kMaxSteps) DosExit(1);
   if (script.setClock) SetClock();
 
+  if (script.paint) Paint(script.paint);
   CaptureScreen(result.start);
   FarAddress ours = {CodeSegment(), Offset(Int16Hook)};
   SaveVectors();

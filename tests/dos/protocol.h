@@ -35,6 +35,7 @@ struct __attribute__((packed)) ScriptHeader {
   uint8_t month, day;
   uint16_t year;
   uint32_t ticks;  // since midnight
+  uint8_t paint;   // when not 0: every cell gets this attribute first
 };
 
 struct __attribute__((packed)) Screen {
