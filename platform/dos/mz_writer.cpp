@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/dos/layout.h"
+
 namespace {
 
 uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
@@ -31,8 +33,10 @@ int main(int argc, char** argv) {
   if (argc != 3) return Fail("usage: mz_writer IMAGE EXE");
   std::ifstream in(argv[1], std::ios::binary);
   std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (image.size() < 12 || std::memcmp(image.data(), "VLKR", 4) != 0) return Fail("no layout record at the image start");
-  uint32_t codeParas = Word(image, 4), dataImage = Word(image, 6), dataMemory = Word(image, 8), entry = Word(image, 10);
+  if (image.size() < LAYOUT_SIZE || std::memcmp(image.data(), LAYOUT_MAGIC, 4) != 0)
+    return Fail("no layout record at the image start");
+  uint32_t codeParas = Word(image, LAYOUT_CODE_PARAS), dataImage = Word(image, LAYOUT_DATA_IMAGE),
+           dataMemory = Word(image, LAYOUT_STACK_TOP), entry = Word(image, LAYOUT_ENTRY);
   if (image.size() != codeParas * 16 + dataImage) return Fail("image size does not match its layout record");
   if (dataMemory < dataImage || dataMemory > 0xFFF0) return Fail("bad data segment size");
 

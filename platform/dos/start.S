@@ -4,14 +4,17 @@
 
 #undef i386  // a predefined macro, and an architecture name below
 
+#include "platform/dos/layout.h"
+
         .section .start, "ax"
 
 // The layout record, read by the MZ writer: it needs no other input.
-        .ascii  "VLKR"
+        .ascii  LAYOUT_MAGIC
         .word   __code_paras            // data segment = CS + this
         .word   __data_image_size       // bytes of the data segment in the file
         .word   __stack_top             // bytes of the data segment in memory
         .word   _start                  // entry offset
+        .word   __bss_end               // where the stack begins (for the size report)
 
 // ---- 8086 code from here: an 8086 or 80286 must get its message ----
         .code16
@@ -75,6 +78,11 @@ cpu_ok:
         movl    $__bss_end, %ecx
         subl    %edi, %ecx
         xorl    %eax, %eax
+        rep stosb %al, %es:(%edi)
+        // The stack gets a pattern, so that a test can see its deepest use.
+        movl    $__stack_top, %ecx
+        subl    %edi, %ecx
+        movb    $STACK_PATTERN, %al
         rep stosb %al, %es:(%edi)
 
         // The command tail (PSP:80h length, PSP:81h text) into DS.

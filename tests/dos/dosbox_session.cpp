@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/dos/layout.h"
 #include "platform/simulated/cp437.h"
 #include "platform/simulated/keys.h"
 
@@ -107,6 +109,17 @@ std::string RunDosbox(const fs::path& conf, const fs::path& folder) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw std::runtime_error("cannot start dosbox");
   return ReadAll(log);
+}
+
+// The stack of the program's data segment, from its layout record.
+void ReadStackRange(const fs::path& exe, vtdos::ScriptHeader& h) {
+  std::string b = ReadAll(exe);
+  auto word = [&b](size_t at) { return static_cast<uint16_t>(uint8_t(b.at(at)) | uint8_t(b.at(at + 1)) << 8); };
+  size_t image = word(8) * 16u;
+  if (b.size() < image + LAYOUT_SIZE || b.compare(image, 4, LAYOUT_MAGIC) != 0)
+    throw std::runtime_error("VELKOR.EXE has no layout record");
+  h.stackBottom = word(image + LAYOUT_BSS_END);
+  h.stackTop = word(image + LAYOUT_STACK_TOP);
 }
 
 }  // namespace
@@ -211,6 +224,7 @@ int DosboxSession::Run(const std::string& params) {
   fs::copy_file(VELKOR_EXE, dir / "VELKOR.EXE");
   fs::copy_file(VTRUN_EXE, dir / "VTRUN.EXE");
   header_.steps = static_cast<uint16_t>(steps_.size());
+  ReadStackRange(dir / "VELKOR.EXE", header_);
   std::string script(reinterpret_cast<const char*>(&header_), sizeof header_);
   script.append(reinterpret_cast<const char*>(steps_.data()), steps_.size() * sizeof(vtdos::Step));
   WriteAll(dir / "SCRIPT.BIN", script.data(), script.size());

@@ -57,6 +57,9 @@ class DosboxSession {
   const vtdos::ResultHeader& result() const { return result_; }
   // The interrupt vectors that differ after the run from before it.
   std::vector<int> ChangedVectors() const;
+  // The deepest use of VELKOR's stack in the run, in bytes.
+  int StackUsed() const { return result_.stackUsed; }
+  int StackSize() const { return header_.stackTop - header_.stackBottom; }
   // The failure line VELKOR writes for step DivideByZero.
   std::string ExpectedDivideLine() const;
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   int code = s->Run(params);
   for (size_t i = 0; i < s->snaps().size(); ++i) std::printf("snapshot %zu:\n%s", i, s->snap(i).Dump().c_str());
   std::printf("final:\n%s", s->final().Dump().c_str());
-  std::printf("exit code %d\n", code);
+  std::printf("exit code %d, stack used %d of %d bytes\n", code, s->StackUsed(), s->StackSize());
   for (int v : s->ChangedVectors()) std::printf("vector %02Xh not restored\n", v);
   return 0;
 }

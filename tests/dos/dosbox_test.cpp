@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "frame/page_table.h"
 #include "platform/simulated/keys.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/driver/session.h"
@@ -172,6 +173,37 @@ TEST(Dosbox, MenuOnMonochromeAndCgaAdapters) {
     ExpectClearedInStartColours(s, 0x07);
     EXPECT_TRUE(s.ChangedVectors().empty());
   }
+}
+
+// Every page there is opens on DOS with its frame, title and key help as
+// on the simulated PC, and Escape leaves it; the stack keeps a margin.
+TEST(Dosbox, EveryPageOpensAndClosesWithinTheStack) {
+  std::string keys;
+  for (char k : std::string("ABCDEFGHIJKLMNOPQ ")) {
+    if (FindPage(static_cast<uint8_t>(k))) keys += k;
+  }
+  ASSERT_LE(keys.size(), vtdos::kMaxSnaps);
+  vt::DosboxSession s;
+  vt::Session host;
+  s.Idle();
+  host.Idle();
+  for (char k : keys) {
+    s.Keys(std::string(1, k)).Idle(3).Snap().Key(kEscape).Idle();
+    host.Keys(std::string(1, k)).Idle(3).Snap().Key(kEscape).Idle();
+  }
+  s.Key(kEscape);
+  host.Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(host.Run(), 0);
+  ASSERT_EQ(s.snaps().size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(std::string("page ") + keys[i]);
+    for (int r : {1, 2, 3, 5, 25}) EXPECT_EQ(s.snap(i).Row(r), host.snap(i).Row(r)) << s.snap(i).Dump();
+  }
+  EXPECT_LT(s.StackUsed(), s.StackSize() * 3 / 4);
+  EXPECT_GT(s.StackUsed(), 0);
+  std::printf("stack: %d of %d bytes used\n", s.StackUsed(), s.StackSize());
+  EXPECT_TRUE(s.ChangedVectors().empty());
 }
 
 }  // namespace

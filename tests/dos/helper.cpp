@@ -2,6 +2,7 @@
 // and plays a script at the child's keyboard polls (its interrupt 16h hook
 // calls OnIdlePoll), then writes what it saw into RESULT.BIN.
 #include "platform/dos/dos.h"
+#include "platform/dos/layout.h"
 #include "tests/dos/protocol.h"
 
 using namespace vtdos;
@@ -23,7 +24,11 @@ struct __attribute__((packed)) ScriptFile {
 const ScriptHeader& script = file.h;
 const Step* const steps = file.steps;
 ResultHeader result;
-Screen snaps[kMaxSnaps];
+// The snapshots live outside the data segment, one per run of paragraphs.
+const uint16_t kSnapParas = (sizeof(Screen) + 15) / 16;
+uint16_t snapSegment = 0;
+Screen current;
+uint16_t childData = 0;  // the child's SS, seen at its first poll
 
 unsigned next = 0;
 uint16_t idleLeft = 0;
@@ -126,7 +131,12 @@ void RunSteps() {
         waitTicks = static_cast<uint16_t>((s.arg * 10u + 549u) / 550u);
         return;
       case kStepSnap:
-        if (result.snaps < kMaxSnaps) CaptureScreen(snaps[result.snaps++]);
+        if (snapSegment && result.snaps < kMaxSnaps) {
+          CaptureScreen(current);
+          uint16_t to = static_cast<uint16_t>(snapSegment + result.snaps++ * kSnapParas);
+          const uint8_t* from = reinterpret_cast<const uint8_t*>(&current);
+          for (uint16_t i = 0; i < sizeof current; ++i) PokeByte(to, i, from[i]);
+        }
         break;
       case kStepCtrlBreak:
         CtrlBreak();
@@ -172,15 +182,17 @@ void WriteResult() {
   Call(r);
   if (r.Carry()) return;
   uint16_t handle = r.ax;
-  struct Part {
-    const void* data;
-    uint16_t size;
-  } parts[] = {{&result, sizeof result}, {snaps, static_cast<uint16_t>(sizeof(Screen) * result.snaps)}};
-  for (const Part& p : parts) {
+  r = Dos(0x4000);
+  r.bx = handle;
+  r.cx = sizeof result;
+  r.dx = Offset(reinterpret_cast<const uint8_t*>(&result));
+  Call(r);
+  for (uint16_t i = 0; i < result.snaps; ++i) {
     r = Dos(0x4000);
     r.bx = handle;
-    r.cx = p.size;
-    r.dx = Offset(static_cast<const uint8_t*>(p.data));
+    r.cx = sizeof(Screen);
+    r.ds = static_cast<uint16_t>(snapSegment + i * kSnapParas);
+    r.dx = 0;
     Call(r);
   }
   r = Dos(0x3E00);
@@ -221,6 +233,15 @@ void CompareVectors() {
   }
 }
 
+// The child's memory is free now but still holds what it left: the stack's
+// pattern shows how deep it went.
+void MeasureStack() {
+  if (!childData || script.stackTop <= script.stackBottom) return;
+  uint16_t at = script.stackBottom;
+  while (at < script.stackTop && PeekByte(childData, at) == STACK_PATTERN) ++at;
+  result.stackUsed = static_cast<uint16_t>(script.stackTop - at);
+}
+
 struct __attribute__((packed)) ExecBlock {
   uint16_t environment;
   uint16_t tailOffset, tailSegment;
@@ -244,6 +265,7 @@ uint16_t RunChild(const uint8_t* tail, uint8_t length) {
 }  // namespace
 
 extern "C" void OnIdlePoll() {
+  if (!childData) asm volatile("movw %%cs:saved_ss, %0" : "=r"(childData));
   if (waiting) {
     if (static_cast<uint16_t>(Ticks() - waitStart) < waitTicks) return;
     waiting = false;
@@ -269,6 +291,10 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
 
   if (script.paint) Paint(script.paint);
   CaptureScreen(result.start);
+  Registers m = Dos(0x4800);
+  m.bx = kMaxSnaps * kSnapParas;
+  Call(m);
+  if (!m.Carry()) snapSegment = m.ax;
   FarAddress ours = {CodeSegment(), Offset(Int16Hook)};
   SaveVectors();
   FarAddress previous = ReadVector(0x16);
@@ -278,6 +304,7 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   result.execError = RunChild(tail, length);
   WriteVector(0x16, previous);
   CompareVectors();
+  MeasureStack();
   Registers r = Dos(0x4D00);
   Call(r);
   result.exitCode = r.AL();

@@ -4,7 +4,7 @@
 
         .code16gcc
         .text
-        .globl  Int16Hook, old_int16
+        .globl  Int16Hook, old_int16, saved_ss
 
 Int16Hook:
         cmpb    $0x01, %ah

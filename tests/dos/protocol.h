@@ -26,7 +26,7 @@ struct __attribute__((packed)) Step {
 };
 
 const unsigned kMaxSteps = 200;
-const unsigned kMaxSnaps = 8;
+const unsigned kMaxSnaps = 24;
 
 struct __attribute__((packed)) ScriptHeader {
   char magic[4];  // "VTS1"
@@ -36,6 +36,7 @@ struct __attribute__((packed)) ScriptHeader {
   uint16_t year;
   uint32_t ticks;  // since midnight
   uint8_t paint;   // when not 0: every cell gets this attribute first
+  uint16_t stackBottom, stackTop;  // the child's stack in its data segment
 };
 
 struct __attribute__((packed)) Screen {
@@ -55,6 +56,7 @@ struct __attribute__((packed)) ResultHeader {
   uint8_t snaps;
   uint16_t divideSegment, divideOffset, childPsp;  // where step Z divided
   uint8_t changedVectors[32];    // bit n: vector n differs after the run
+  uint16_t stackUsed;            // deepest use of the child's stack, bytes
   Screen start;                  // before the program started
   Screen final;                  // after it ended
   // followed by `snaps` Screens
