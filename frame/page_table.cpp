@@ -6,6 +6,8 @@
 #include "pages/special_keys_page.h"
 #include "pages/operating_system.h"
 #include "pages/port_pages.h"
+#include "tools/interrupt_call.h"
+#include "tools/memory_dump.h"
 
 namespace {
 
@@ -20,13 +22,13 @@ const PageEntry kPageTable[] = {
     {'G', 0, 0, 0, 0, 0},
     {'H', 0, 0, 0, 0, 0},
     {'I', MemoryPage, 0, 0, 0, 0},
-    {'J', 0, "S P E I C H E R  -  D U M P", 0, 0, 0},
+    {'J', MemoryDumpViewer, "S P E I C H E R  -  D U M P", 0, 0, 0},
     {'K', OperatingSystemPage, 0, 0, 0, 0},
     {'L', 0, 0, 0, 0, 0},
     {'M', 0, 0, 0, 0, 0},
     {'N', SpecialKeysPage, 0, 0, 0, 0},
     {'O', 0, 0, 0, 0, 0},
-    {'P', 0, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
+    {'P', InterruptCallTool, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
     {'Q', 0, 0, 0, 0, 0},
     {' ', ShowInformation, 0, 0, 0, 0},
 };
