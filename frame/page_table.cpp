@@ -1,6 +1,7 @@
 #include "frame/page_table.h"
 
 #include "frame/info_screen.h"
+#include "pages/hardware_configuration.h"
 #include "pages/cmos_page.h"
 #include "pages/memory_page.h"
 #include "pages/special_keys_page.h"
@@ -13,7 +14,7 @@ namespace {
 
 const PageEntry kPageTable[] = {
     // key, routine, tool title, live step, opening, closing
-    {'A', 0, 0, 0, 0, 0},
+    {'A', HardwareConfigurationPage, 0, 0, 0, 0},
     {'B', CmosPage, 0, 0, 0, 0},
     {'C', 0, 0, 0, 0, 0},
     {'D', 0, 0, 0, 0, 0},

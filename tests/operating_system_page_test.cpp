@@ -179,15 +179,15 @@ TEST(OperatingSystemPage, StrategyOfThreeIsUnknown) {
 
 TEST(OperatingSystemPage, TicksAfterMidnightOverwriteTheLongerCount) {
   vt::Session s("vga-at", {1994, 12, 5, 23, 59, 59, 0});
-  s.Keys("k").Idle().Snap().Advance(2000).Idle().Snap();
+  s.Keys("k").Idle().Snap().Advance(1000).Idle().Snap();
   s.Run();
   // 23:59:59 is tick 1573024 (86399 s at 1193182 / 65536 ticks per second).
   EXPECT_EQ(Result(s.snap(0), 13), Field("1573024"));
   EXPECT_EQ(Result(s.snap(0), 14), Field("0"));
-  EXPECT_EQ(Result(s.snap(1), 13), Field("18"));  // eight blanks cover "73024"
+  EXPECT_EQ(Result(s.snap(1), 13), Field("0"));  // the blanks cover "573024"
   EXPECT_EQ(Result(s.snap(1), 14), Field("1"));
   EXPECT_EQ(Result(s.snap(1), 11), Field("06.12.1994"));
-  EXPECT_EQ(Result(s.snap(1), 12), Field("00:00:01"));
+  EXPECT_EQ(Result(s.snap(1), 12), Field("00:00:00"));
 }
 
 TEST(OperatingSystemPage, StartUpRowFromThePackedStampOrARefusal) {

@@ -78,8 +78,11 @@ void InstallKeyboardBios(Pc& pc) {
   pc.Store16(0x480, 0x1E);
   pc.Store16(0x482, 0x3E);
   pc.Store8(0x417, 0x20);  // Num Lock on, as most BIOSes start
-  pc.Store8(0x496, 0x10);  // enhanced keyboard
-  pc.Store8(0x497, 0x02);  // Num Lock LED
+  // An enhanced keyboard sets bit 4 of 0496h; an AT keyboard leaves the
+  // acknowledge bit 4 of 0497h set; an XT BIOS keeps neither byte.
+  uint8_t kind = pc.profile().keyboard.kind;
+  pc.Store8(0x496, kind == 2 ? 0x10 : 0x00);
+  pc.Store8(0x497, kind == 2 ? 0x02 : kind == 1 ? 0x12 : 0x00);  // Num Lock LED
 
   pc.HookInterrupt(0x16, [&pc](Registers& r) {
     uint8_t fn = r.AH();

@@ -65,6 +65,7 @@ Profile Xt() {
   p.dosSettings.systemParagraphs = 0x0900;  // the whole kernel in low memory
   p.dosSettings.shellParagraphs = 0x00C0;
   p.dosSettings.secondsSinceBoot = 40;
+  p.keyboard.kind = 0;
   return p;
 }
 
@@ -96,6 +97,7 @@ Profile Mono() {
   p.dosSettings.strategy = 1;  // best fit
   p.dosSettings.systemParagraphs = 0x0700;
   p.dosSettings.secondsSinceBoot = 9 * 60;
+  p.keyboard.kind = 1;
   return p;
 }
 

@@ -72,6 +72,11 @@ struct MemoryProfile {
   uint16_t extendedKb = 7168;     // its answer
 };
 
+// The keyboard the BIOS flags in 0496h and 0497h (keyboard_bios.cpp).
+struct KeyboardProfile {
+  uint8_t kind = 2;  // 0 XT (83 keys), 1 AT (84 keys), 2 MF-2 (enhanced)
+};
+
 // DOS beyond its version: settings, drives, memory (dos_system.cpp).
 struct DosSettingsProfile {
   bool breakCheck = false;               // BREAK=ON
@@ -99,6 +104,7 @@ struct Profile {
   PortsProfile ports;
   MemoryProfile memory;
   DosSettingsProfile dosSettings;
+  KeyboardProfile keyboard;
 };
 
 const Profile& DefaultProfile();
