@@ -348,6 +348,7 @@ TEST(InterruptCall, CallsThatCannotBeMadeShowMessage20AndCallNothing) {
       {"27", 0x00, "ends the program resident"},
       {"22", 0x00, "the terminate address"},
       {"23", 0x00, "the break handler"},
+      {"1B", 0x00, "the Ctrl-Break handler"},
       {"0", 0x00, "the division failure handler"},
       {"21", 0x00, "DOS terminate"},
       {"21", 0x31, "DOS keep resident"},
@@ -360,7 +361,7 @@ TEST(InterruptCall, CallsThatCannotBeMadeShowMessage20AndCallNothing) {
       ++calls;
       r.ax = 0xFFFF;
     };
-    for (uint8_t n : {0x00, 0x19, 0x20, 0x22, 0x23, 0x27}) s.pc().HookInterrupt(n, count);
+    for (uint8_t n : {0x00, 0x19, 0x1B, 0x20, 0x22, 0x23, 0x27}) s.pc().HookInterrupt(n, count);
     for (uint8_t ah : {0x00, 0x31, 0x4C}) s.pc().SetDosFunction(ah, count);
     s.pc().SetVector(0xF1, {0, 0});
     OpenCall(s).Keys("h");

@@ -65,9 +65,11 @@ struct BaseField {
 const BaseField kBaseFields[] = {
     {'d', "YI", 5, 10}, {'b', "YB", 16, 2}, {'o', "YO", 6, 8}, {'h', "YH", 4, 16}};
 
-// Calls that end the program or the machine without letting VELKOR restore
-// its vectors and the screen, and VELKOR's own failure and break hooks.
-const uint8_t kRefusedInterrupts[] = {0x00, 0x19, 0x20, 0x22, 0x23, 0x27};
+// Calls that end the program or restart the machine without letting VELKOR
+// restore its vectors and the screen (19h, 20h, 22h, 27h), and VELKOR's own
+// division, Ctrl-Break and break hooks (00h, 1Bh, 23h), which would end it
+// with a failure report or as a break although nothing failed.
+const uint8_t kRefusedInterrupts[] = {0x00, 0x19, 0x1B, 0x20, 0x22, 0x23, 0x27};
 const uint8_t kRefusedDosFunctions[] = {0x00, 0x31, 0x4C};
 
 const BaseField& CurrentField() {
