@@ -7,6 +7,9 @@
 #include "pages/special_keys_page.h"
 #include "pages/operating_system.h"
 #include "pages/port_pages.h"
+#include "pages/diskette_page.h"
+#include "pages/mouse_page.h"
+#include "pages/resident_page.h"
 #include "tools/interrupt_call.h"
 #include "tools/memory_dump.h"
 
@@ -16,7 +19,7 @@ const PageEntry kPageTable[] = {
     // key, routine, tool title, live step, opening, closing
     {'A', HardwareConfigurationPage, 0, 0, 0, 0},
     {'B', CmosPage, 0, 0, 0, 0},
-    {'C', 0, 0, 0, 0, 0},
+    {'C', DisketteDrivesPage, 0, 0, 0, 0},
     {'D', 0, 0, 0, 0, 0},
     {'E', PortAddressPage, 0, 0, 0, 0},
     {'F', PortTimeoutPage, 0, 0, 0, 0},
@@ -25,12 +28,12 @@ const PageEntry kPageTable[] = {
     {'I', MemoryPage, 0, 0, 0, 0},
     {'J', MemoryDumpViewer, "S P E I C H E R  -  D U M P", 0, 0, 0},
     {'K', OperatingSystemPage, 0, 0, 0, 0},
-    {'L', 0, 0, 0, 0, 0},
+    {'L', ResidentProgramsPage, 0, 0, 0, 0},
     {'M', 0, 0, 0, 0, 0},
     {'N', SpecialKeysPage, 0, 0, 0, 0},
     {'O', 0, 0, 0, 0, 0},
     {'P', InterruptCallTool, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
-    {'Q', 0, 0, 0, 0, 0},
+    {'Q', MousePage, 0, 0, OpenMousePage, CloseMousePage},
     {' ', ShowInformation, 0, 0, 0, 0},
 };
 

@@ -49,6 +49,9 @@ void Pc::InstallDos() {
   InstallMultiplex(*this);
   InstallMemoryManagers(*this);
   InstallDosSystem(*this);
+  InstallDiskette(*this);
+  InstallMouseDriver(*this);
+  InstallResidentPrograms(*this);
 }
 
 uint8_t Pc::Read8(uint32_t address) {

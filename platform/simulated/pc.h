@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/simulated/clock.h"
+#include "platform/simulated/mouse.h"
 #include "platform/simulated/profile.h"
 #include "probes/machine.h"
 
@@ -112,6 +113,8 @@ class Pc {
   // of memory.
   std::function<void()> interruptAfterRead;
   void AfterProgramRead();
+  // The mouse behind the simulated driver (interrupt 33h).
+  MouseState mouse;
 
   const Profile& profile() const { return profile_; }
   FarAddress scratch() const { return {0x0060, 0x0000}; }
@@ -158,5 +161,8 @@ void InstallPorts(Pc& pc);
 void InstallMultiplex(Pc& pc);
 void InstallMemoryManagers(Pc& pc);
 void InstallDosSystem(Pc& pc);
+void InstallDiskette(Pc& pc);
+void InstallMouseDriver(Pc& pc);
+void InstallResidentPrograms(Pc& pc);
 
 }  // namespace sim

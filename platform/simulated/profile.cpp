@@ -37,13 +37,20 @@ Profile VgaAt() {
   p.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
   p.dosSettings.shellParagraphs = 0x00B0;
   p.dosSettings.secondsSinceBoot = 2 * 3600 + 17 * 60;
+  p.mouse.buttons = 2;
+  p.mouse.type = 4;  // PS/2
+  p.mouse.irq = 0;
+  p.mouse.language = 3;  // German
+  p.resident.doskey = true;
+  p.resident.keyboard = true;
+  p.resident.network = true;
   return p;
 }
 
 Profile Xt() {
   Profile p;
   p.name = "xt";
-  p.description = "XT mit CGA, DOS 3.30, ohne CMOS";
+  p.description = "XT mit CGA, DOS 3.30, ohne CMOS und Maustreiber";
   p.bios.modelByte = 0xFE;
   p.bios.date = "11/08/82";
   p.bios.equipment = 0x4261;  // 2 diskettes, 80x25 colour, 1 COM, 1 LPT
@@ -66,6 +73,11 @@ Profile Xt() {
   p.dosSettings.shellParagraphs = 0x00C0;
   p.dosSettings.secondsSinceBoot = 40;
   p.keyboard.kind = 0;
+  p.diskette.controller = 0x00;
+  p.diskette.mediaA = 0x00;  // no media state on an XT BIOS
+  p.diskette.mediaB = 0x00;
+  p.diskette.parameters = {0xCF, 0x02, 0x25, 0x02, 0x09, 0x2A, 0xFF, 0x50, 0xF6, 0x0F, 0x04};
+  p.mouse.driver = false;
   return p;
 }
 
@@ -98,6 +110,16 @@ Profile Mono() {
   p.dosSettings.systemParagraphs = 0x0700;
   p.dosSettings.secondsSinceBoot = 9 * 60;
   p.keyboard.kind = 1;
+  p.mouse.buttons = 3;
+  p.mouse.type = 2;  // serial, on COM1
+  p.mouse.irq = 4;
+  p.mouse.versionMajor = 7;
+  p.mouse.versionMinor = 5;
+  p.resident.print = true;
+  p.resident.share = true;
+  p.resident.ansiSys = true;
+  p.resident.doskey = true;
+  p.resident.cdRomDrives = 1;
   return p;
 }
 

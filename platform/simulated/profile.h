@@ -94,6 +94,36 @@ struct DosSettingsProfile {
   int64_t secondsSinceBoot = 1500;       // start-up time stamp of handle 0, before the run
 };
 
+struct DisketteProfile {
+  uint8_t controller = 0x01;  // 048Fh, bit 0: combined hard disk and diskette controller
+  uint8_t singleDrive = 0;    // 0504h
+  uint8_t mediaA = 0x17;      // 0490h: 1.44 MB established
+  uint8_t mediaB = 0x15;      // 0491h: 1.2 MB established
+  // 0522h..052Ch: specify bytes, motor off, sector size code, sectors per
+  // track, gap, data length, format gap, fill byte, head settle, motor start.
+  std::array<uint8_t, 11> parameters = {0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B,
+                                        0xFF, 0x6C, 0xF6, 0x0F, 0x08};
+};
+
+struct MouseProfile {
+  bool driver = true;  // false: the interrupt 33h vector is 0000h:0000h
+  uint16_t buttons = 2;
+  uint8_t type = 2;    // 1 bus, 2 serial, 3 InPort, 4 PS/2, 5 HP
+  uint8_t irq = 4;     // 0 for a PS/2 mouse
+  uint8_t versionMajor = 8, versionMinor = 20;
+  int16_t language = 0;
+  int16_t horizontalMickeys = 50, verticalMickeys = 50, doubleSpeed = 50;
+  uint16_t stateBufferSize = 418;
+};
+
+// Resident programs that answer their installation check on interrupt 2Fh.
+struct ResidentProfile {
+  bool print = false, assign = false, share = false, nlsfunc = false, ansiSys = false,
+       dosShell = false, doskey = false, netWare = false, displaySys = false,
+       keyboard = false, graftabl = false, append = false, network = false;
+  uint16_t cdRomDrives = 0;  // drive letters of the CD-ROM extensions
+};
+
 struct Profile {
   std::string name;
   std::string description;
@@ -105,6 +135,9 @@ struct Profile {
   MemoryProfile memory;
   DosSettingsProfile dosSettings;
   KeyboardProfile keyboard;
+  DisketteProfile diskette;
+  MouseProfile mouse;
+  ResidentProfile resident;
 };
 
 const Profile& DefaultProfile();

@@ -72,6 +72,12 @@ void Frontend::Start() {
         init_pair(static_cast<short>(1 + bg * 16 + fg), cfg, kCursesColour[bg]);
       }
   }
+  // Press and release of each button, at once rather than as clicks, so the
+  // simulated driver knows which buttons are held.
+  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED |
+                BUTTON3_PRESSED | BUTTON3_RELEASED,
+            nullptr);
+  mouseinterval(0);
   ctrlLeft_ = key_defined("kLFT5");
   ctrlRight_ = key_defined("kRIT5");
   started_ = true;
@@ -82,6 +88,7 @@ void Frontend::Start() {
 
 void Frontend::Stop() {
   if (!started_) return;
+  mousemask(0, nullptr);
   curs_set(1);
   endwin();
   started_ = false;
@@ -153,6 +160,10 @@ void Frontend::HandleKey(int status, wint_t ch) {
       Draw(true);
       return;
     }
+    if (ch == KEY_MOUSE) {
+      TakeMouse();
+      return;
+    }
     if (ch == KEY_IC) {
       pc_.PressInsert();
       return;
@@ -183,6 +194,28 @@ void Frontend::HandleKey(int status, wint_t ch) {
   }
   int cp = sim::UnicodeToCp437(static_cast<char32_t>(ch));
   if (cp >= 0) pc_.PushKey(static_cast<uint16_t>(cp));
+}
+
+void Frontend::TakeMouse() {
+  // curses buttons 1, 2, 3 are left, middle, right; the driver's bits are
+  // left, right, middle.
+  static const struct {
+    mmask_t pressed, released;
+    uint8_t bit;
+  } kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, sim::mouse::kLeft},
+                  {BUTTON2_PRESSED, BUTTON2_RELEASED, sim::mouse::kMiddle},
+                  {BUTTON3_PRESSED, BUTTON3_RELEASED, sim::mouse::kRight}};
+  MEVENT ev;
+  while (getmouse(&ev) == OK) {
+    for (const auto& b : kButtons) {
+      if (ev.bstate & b.pressed) pc_.mouse.held = static_cast<uint8_t>(pc_.mouse.held | b.bit);
+      if (ev.bstate & b.released) pc_.mouse.held = static_cast<uint8_t>(pc_.mouse.held & ~b.bit);
+    }
+    if (ev.x >= 0 && ev.x < 80 && ev.y >= 0 && ev.y < 25) {
+      pc_.mouse.x = static_cast<uint16_t>(ev.x * 8);
+      pc_.mouse.y = static_cast<uint16_t>(ev.y * 8);
+    }
+  }
 }
 
 void Frontend::TakeInput(int timeoutMs) {

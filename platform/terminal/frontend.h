@@ -23,6 +23,7 @@ class Frontend {
   void Draw(bool all);
   void TakeInput(int timeoutMs);
   void HandleKey(int status, wint_t ch);
+  void TakeMouse();
   short PairFor(uint8_t attr);
 
   sim::Pc& pc_;

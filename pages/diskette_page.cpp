@@ -1,0 +1,67 @@
+#include "pages/diskette_page.h"
+
+#include "frame/state.h"
+#include "probes/machine.h"
+#include "screen/format.h"
+#include "screen/page_frame.h"
+
+namespace {
+
+enum Form { kByte, kSectorSize, kCombined };
+
+struct DisketteRow {
+  const char* label;
+  uint16_t offset;  // in segment 0000h
+  Form form;
+  const char* source;
+};
+
+// Not in the order of the table in memory: motor start before run-on, data
+// length before gap length.
+const DisketteRow kRows[kResultRows] = {
+    {"Kombi-Controller:", 0x048F, kCombined, "0000h:048Fh Byte"},
+    {"Single-Drive Select:", 0x0504, kByte, "0000h:0504h Byte"},
+    {"1. Spezifikations-Byte", 0x0522, kByte, "0000h:0522h Byte"},
+    {"2. Spezifikations-Byte", 0x0523, kByte, "0000h:0523h Byte"},
+    {"Motor-Hochlaufzeit:", 0x052C, kByte, "0000h:052Ch Byte"},
+    {"Motor-Nachlaufzeit:", 0x0524, kByte, "0000h:0524h Byte"},
+    {"Kopfruhezeit:", 0x052B, kByte, "0000h:052Bh Byte"},
+    {"Bytes pro Sektor:", 0x0525, kSectorSize, "0000h:0525h Byte"},
+    {"Sektoren pro Spur:", 0x0526, kByte, "0000h:0526h Byte"},
+    {"Datenlänge:", 0x0528, kByte, "0000h:0528h Byte"},
+    {"GAP-Länge read/write:", 0x0527, kByte, "0000h:0527h Byte"},
+    {"GAP-Länge bei Format:", 0x0529, kByte, "0000h:0529h Byte"},
+    {"Füllbyte bei Format:", 0x052A, kByte, "0000h:052Ah Byte"},
+    {"Media-Byte Laufwerk A:", 0x0490, kByte, "0000h:0490h Byte"},
+    {"Media-Byte Laufwerk B:", 0x0491, kByte, "0000h:0491h Byte"},
+};
+
+Text RowResult(Form form, uint8_t value) {
+  switch (form) {
+    case kCombined: {
+      Text found("erkannt      ");
+      return (value & 0x01) ? found : "nicht " + found;
+    }
+    case kSectorSize:
+      // Padded like the numbers, so a code that changes while the page is
+      // shown does not leave digits behind the question marks.
+      if (value > 3) return PadRight(Text("???"), ' ', 17);
+      return FormatInBase(static_cast<uint16_t>(128u << value), 2);
+    default:
+      return FormatInBase(value, 1);
+  }
+}
+
+}  // namespace
+
+void DisketteDrivesPage() {
+  ClearResultTable();
+  SetStandardColumnHeads();
+  for (uint8_t i = 0; i < kResultRows; ++i) {
+    uint8_t row = static_cast<uint8_t>(i + 1);
+    if (TestMode) ShowTestStatus(row);
+    const DisketteRow& r = kRows[i];
+    SetRow(row, r.label, RowResult(r.form, PeekByte(0x0000, r.offset)), r.source);
+  }
+  PageTitle = "D I S K E T T E N  -  L A U F W E R K E";
+}

@@ -1,0 +1,100 @@
+#include "pages/mouse_page.h"
+
+#include "frame/state.h"
+#include "probes/mouse.h"
+#include "screen/page_frame.h"
+#include "screen/text_basics.h"
+
+Text MouseSummary;
+
+namespace {
+
+Text SignedText(int16_t v) {
+  if (v >= 0) return DecimalText(static_cast<uint16_t>(v));
+  return "-" + DecimalText(static_cast<uint16_t>(-static_cast<int32_t>(v)));
+}
+
+// The blanks cover the tail of "nicht gedrückt" left from an earlier cycle.
+Text PressedText(bool pressed) {
+  Text t("gedrückt      ");
+  return pressed ? t : "nicht " + t;
+}
+
+Text IrqText() {
+  uint8_t irq = MouseIrq();
+  return irq == 0 ? Text("PS/2-Modus") : DecimalText(irq);
+}
+
+Text StateBufferText() { return SignedText(MouseStateBufferSize()) + " Byte"; }
+
+enum RowValue {
+  kNone, kSummary, kType, kIrq, kVersion, kLeft, kMiddle, kRight,
+  kLanguage, kDisplayPage, kHorizontal, kVertical, kDoubleSpeed, kStateBuffer
+};
+
+struct MouseRow {
+  const char* label;  // 0: the row stays empty
+  RowValue value;
+};
+
+const MouseRow kRows[kResultRows] = {
+    {"Anzahl der Maustasten:", kSummary},
+    {"Maus-Typ:", kType},
+    {"Verwendeter IRQ:", kIrq},
+    {"Version des Maustreibers:", kVersion},
+    {0, kNone},
+    {"Linke Maustaste:", kLeft},
+    {"Mittlere Maustaste:", kMiddle},
+    {"Rechte Maustaste:", kRight},
+    {0, kNone},
+    {"Internat. Sprachcode:", kLanguage},
+    {"Aktive Bildschirmseite:", kDisplayPage},
+    {"Horizontale Mickeys:", kHorizontal},
+    {"Vertikale Mickeys:", kVertical},
+    {"DoubleSpeed Grenze:", kDoubleSpeed},
+    {"Puffergröße Mausstatus:", kStateBuffer},
+};
+
+// Each row makes its own calls, the button rows one each.
+Text RowResult(RowValue value) {
+  switch (value) {
+    case kSummary: return MouseSummary;
+    case kType: return MouseTypeText();
+    case kIrq: return IrqText();
+    case kVersion: return MouseDriverVersionText();
+    case kLeft: return PressedText((MouseButtonState() & 0x01) != 0);
+    case kMiddle: return PressedText((MouseButtonState() & 0x04) != 0);
+    case kRight: return PressedText((MouseButtonState() & 0x02) != 0);
+    case kLanguage: return SignedText(MouseLanguage());
+    case kDisplayPage: return SignedText(MouseDisplayPage());
+    case kHorizontal: return SignedText(MouseHorizontalMickeys());
+    case kVertical: return SignedText(MouseVerticalMickeys());
+    case kDoubleSpeed: return SignedText(MouseDoubleSpeedThreshold());
+    case kStateBuffer: return StateBufferText();
+    default: return Text();
+  }
+}
+
+}  // namespace
+
+void OpenMousePage() {
+  MouseSummary.Clear();
+  MouseButtonText(MouseSummary);
+}
+
+void CloseMousePage() { ResetMouse(); }
+
+void MousePage() {
+  ClearResultTable();
+  SetStandardColumnHeads();
+  for (uint8_t i = 0; i < kResultRows; ++i) {
+    const MouseRow& r = kRows[i];
+    if (!r.label) continue;
+    uint8_t row = static_cast<uint8_t>(i + 1);
+    if (TestMode) ShowTestStatus(row);
+    Text result;
+    if (!MouseSummary.Empty()) result = RowResult(r.value);
+    SetRow(row, r.label, result, "Interrupt 33h");
+  }
+  PageTitle = "M A U S";
+}

@@ -1,0 +1,4 @@
+// Page L: which resident programs and drivers are loaded.
+#pragma once
+
+void ResidentProgramsPage();
