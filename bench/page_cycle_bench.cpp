@@ -13,6 +13,7 @@
 #include "screen/page_frame.h"
 #include "screen/screen.h"
 #include "screen/text_basics.h"
+#include "tools/memory_dump.h"
 
 namespace {
 
@@ -45,7 +46,22 @@ void PageCycle(benchmark::State& state, uint8_t key) {
   if (page->closing) page->closing();
 }
 
+// One pass of the dump viewer: read 256 bytes and draw them (the address
+// line is the same work as a row of the table).
+void DumpPass(benchmark::State& state, uint16_t segment) {
+  Machine m;
+  PCode = 'J';
+  DumpSegment = segment;
+  DumpOffset = 0;
+  for (auto _ : state) {
+    ReadDumpPage();
+    DrawDump();
+  }
+}
+
 void RegisterPages() {
+  benchmark::RegisterBenchmark("DumpPass/0000h", DumpPass, 0x0000)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("DumpPass/B800h", DumpPass, 0xB800)->Unit(benchmark::kMicrosecond);
   for (uint8_t key = 'A'; key <= 'Q'; ++key) {
     const PageEntry* page = FindPage(key);
     if (!page || page->IsTool()) continue;

@@ -50,6 +50,11 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset);
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
 // Writes one character cell of text video memory (character, attribute).
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+// Writes count cells of text video memory from offset on: the characters
+// with one attribute. The screen layer's runs of text go through here, so a
+// machine can write them without a call per cell.
+void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
+               uint8_t attribute);
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 

@@ -99,6 +99,8 @@ void NextRow() {
     ScrollUp();
 }
 
+bool IsControl(uint8_t ch) { return ch == 0x07 || ch == 0x08 || ch == 0x0A || ch == 0x0D; }
+
 // Writes one character at the logical cursor; the caller has followed the BIOS.
 void Put(uint8_t ch) {
   switch (ch) {
@@ -221,7 +223,27 @@ void WriteChar(uint8_t ch) {
 
 void WriteText(const uint8_t* p, unsigned n) {
   FollowBiosCursor();
-  for (unsigned i = 0; i < n; ++i) Put(p[i]);
+  bool runs = DirectWrites && !(SnowCheck && s.cga);
+  unsigned i = 0;
+  while (i < n) {
+    // A run of ordinary characters up to the window's edge: one machine call.
+    unsigned run = 0, room = s.x2 - s.cx + 1u;
+    while (runs && run < room && i + run < n && !IsControl(p[i + run])) ++run;
+    if (run == 0) {
+      Put(p[i++]);
+      continue;
+    }
+    PokeCells(s.segment, static_cast<uint16_t>((s.cy * s.columns + s.cx) * 2), p + i,
+              static_cast<uint8_t>(run), TextAttribute);
+    i += run;
+    s.dirty = true;
+    if (run < room) {
+      s.cx = static_cast<uint8_t>(s.cx + run);
+    } else {
+      s.cx = s.x1;
+      NextRow();
+    }
+  }
 }
 
 void EndLine() {

@@ -31,6 +31,17 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%w1)" : : "r"(segment), "b"(offset), "r"(value) : "memory");
 }
 
+void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
+               uint8_t attribute) {
+  // FS is loaded once for the whole run of cells.
+  asm volatile("movw %w0, %%fs" : : "r"(segment));
+  for (uint8_t i = 0; i < count; ++i) {
+    uint16_t cell = static_cast<uint16_t>(chars[i] | (attribute << 8));
+    asm volatile("movw %w1, %%fs:(%w0)" : : "b"(offset), "r"(cell) : "memory");
+    offset = static_cast<uint16_t>(offset + 2);
+  }
+}
+
 uint8_t PortIn(uint16_t port) {
   uint8_t v;
   asm volatile("inb %w1, %0" : "=a"(v) : "Nd"(port));

@@ -27,6 +27,15 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   PokeByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
+void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
+               uint8_t attribute) {
+  for (unsigned i = 0; i < count; ++i) {
+    uint16_t at = static_cast<uint16_t>(offset + 2 * i);
+    current->Write8(Pc::Linear(segment, at), chars[i]);
+    current->Write8(Pc::Linear(segment, static_cast<uint16_t>(at + 1)), attribute);
+  }
+}
+
 uint8_t PortIn(uint16_t port) { return current->In(port); }
 void PortOut(uint16_t port, uint8_t value) { current->Out(port, value); }
 void CallInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number, regs); }
