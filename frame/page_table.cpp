@@ -5,6 +5,8 @@
 #include "pages/cmos_page.h"
 #include "pages/memory_page.h"
 #include "pages/special_keys_page.h"
+#include "pages/status_pages.h"
+#include "pages/video_page.h"
 #include "pages/operating_system.h"
 #include "pages/port_pages.h"
 #include "pages/diskette_page.h"
@@ -20,11 +22,11 @@ const PageEntry kPageTable[] = {
     {'A', HardwareConfigurationPage, 0, 0, 0, 0},
     {'B', CmosPage, 0, 0, 0, 0},
     {'C', DisketteDrivesPage, 0, 0, 0, 0},
-    {'D', 0, 0, 0, 0, 0},
+    {'D', VideoPage, 0, 0, 0, 0},
     {'E', PortAddressPage, 0, 0, 0, 0},
     {'F', PortTimeoutPage, 0, 0, 0, 0},
-    {'G', 0, 0, 0, 0, 0},
-    {'H', 0, 0, 0, 0, 0},
+    {'G', PrinterStatusPage, 0, 0, 0, 0},
+    {'H', SerialStatusPage, 0, 0, 0, 0},
     {'I', MemoryPage, 0, 0, 0, 0},
     {'J', MemoryDumpViewer, "S P E I C H E R  -  D U M P", 0, 0, 0},
     {'K', OperatingSystemPage, 0, 0, 0, 0},

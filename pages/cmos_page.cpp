@@ -2,10 +2,13 @@
 
 #include "frame/state.h"
 #include "probes/cmos.h"
+#include "screen/format.h"
 #include "screen/page_frame.h"
 #include "screen/text_basics.h"
 
 namespace {
+
+const uint8_t kResultWidth = 21;  // the Result field of a row
 
 typedef Text (*RowValue)();
 
@@ -58,7 +61,8 @@ void CmosPage() {
   for (uint8_t i = 0; i < kResultRows; ++i) {
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
-    SetRow(row, Text(kRows[i].label), kRows[i].value(), Text(kRows[i].source));
+    // Padded to the field: a shorter value must not leave digits of the last one.
+    SetRow(row, Text(kRows[i].label), PadRight(kRows[i].value(), ' ', kResultWidth), Text(kRows[i].source));
   }
   PageTitle = "C M O S  -  S E T U P";
 }

@@ -213,6 +213,15 @@ TEST(CmosPage, TraceStepsComeOnTopOfTheHalfSecondWait) {
   EXPECT_EQ(s.snap(1).Text(35, 10, 8), "09:05:32");
 }
 
+TEST(CmosPage, AShorterValueLeavesNoDigitsOfTheLastOne) {
+  vt::Session s(VgaAtWith([](sim::CmosProfile& c) { c.statusA = 0xA6; }));
+  s.Keys("b").Idle(1).Snap();
+  s.Do([](sim::Pc& pc) { pc.Out(0x70, 0x0A); pc.Out(0x71, 0x26); }).Idle(1).Snap();
+  s.Run();
+  EXPECT_EQ(ResultOf(s.snap(0), 10), Field("166", 25));
+  EXPECT_EQ(ResultOf(s.snap(1), 10), Field("38", 25));
+}
+
 TEST(CmosPage, RefusedOnTheXt) {
   vt::Session menu("xt");
   menu.Idle(2).Snap();

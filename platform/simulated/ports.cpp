@@ -86,12 +86,43 @@ void PrinterBios(Pc& pc, Registers& r) {
 uint8_t ParallelPort::StatusRegister() const {
   // With nothing plugged in the lines float: busy, no paper, selected.
   if (!printerAttached) return 0x7F;
-  uint8_t s = 0x47;  // no acknowledge pending, unused bits high
-  if (!busy) s |= 0x80;
-  if (paperOut) s |= 0x20;
-  if (online) s |= 0x10;
-  if (!error) s |= 0x08;
+  Lines l = Now();
+  uint8_t s = 0x07;  // unused bits high
+  if (!l.busy) s |= 0x80;
+  if (!l.acknowledge) s |= 0x40;
+  if (l.paperOut) s |= 0x20;
+  if (l.online) s |= 0x10;
+  if (!l.error) s |= 0x08;
   return s;
+}
+
+bool ParallelPort::Ready() const {
+  Lines l = Now();
+  return printerAttached && l.online && !l.paperOut && !l.busy && !l.error;
+}
+
+void ParallelPort::RunJobs(Clock& clock) {
+  jobClock_ = &clock;
+  jobStart_ = clock.Now();
+}
+
+ParallelPort::Lines ParallelPort::Now() const {
+  Lines l = {online, paperOut, busy, error, false};
+  if (!jobClock_) return l;
+  int64_t ms = (jobClock_->Now() - jobStart_) / 1000 % kJobCycleMs;
+  if (ms >= 5000 && ms < 8000) {  // printing: a character every 100 ms
+    int64_t slot = ms % 100;
+    l.busy = l.busy || slot < 60;
+    l.acknowledge = slot >= 60 && slot < 80;
+  } else if (ms >= 8000 && ms < 10000) {  // the job used the last sheet
+    l.paperOut = true;
+    l.busy = true;
+    l.error = true;
+  } else if (ms >= 10000) {  // off line while paper is loaded
+    l.online = false;
+    l.error = true;
+  }
+  return l;
 }
 
 SerialPort::SerialPort(uint16_t base, Clock& clock, bool modem)
@@ -148,8 +179,18 @@ void InstallPorts(Pc& pc) {
     if (profile.serial[i])
       ports->serial.emplace_back(profile.serial[i], pc.clock(), i == 0 && profile.modemOnCom1);
     if (profile.parallel[i]) ports->parallel.emplace_back(profile.parallel[i], i == 0 && profile.printerOnLpt1);
+    if (profile.parallel[i] && i == 0 && profile.printerOnLpt1 && profile.printerJobs)
+      ports->parallel.back().RunJobs(pc.clock());
   }
   pc.ports = ports;
+  // Each parallel port's status register at base + 1.
+  for (const ParallelPort& port : ports->parallel) {
+    uint16_t base = port.base();
+    pc.ServePort(static_cast<uint16_t>(base + 1), [&pc, base]() {
+      ParallelPort* p = pc.ports->ParallelAt(base);
+      return p ? p->StatusRegister() : static_cast<uint8_t>(0xFF);
+    });
+  }
   pc.HookInterrupt(0x14, [&pc](Registers& r) { SerialBios(pc, r); });
   pc.HookInterrupt(0x17, [&pc](Registers& r) { PrinterBios(pc, r); });
 }

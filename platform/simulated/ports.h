@@ -30,10 +30,23 @@ class ParallelPort {
   // What interrupt 17h reports in AH: ACK and ERROR turned active-high.
   uint8_t BiosStatus() const { return static_cast<uint8_t>((StatusRegister() & 0xF8) ^ 0x48); }
   // The printer takes a character when it is there, selected, has paper and is not busy.
-  bool Ready() const { return printerAttached && online && !paperOut && !busy && !error; }
+  bool Ready() const;
+
+  // From now on the printer goes through a fixed cycle on the clock, on top
+  // of the fields above: ready, a job that it prints (busy with acknowledge
+  // pulses), out of paper, switched off line to load paper, ready again.
+  void RunJobs(Clock& clock);
+  static const int64_t kJobCycleMs = 12000;
 
  private:
+  struct Lines {
+    bool online, paperOut, busy, error, acknowledge;
+  };
+  Lines Now() const;
+
   uint16_t base_;
+  Clock* jobClock_ = nullptr;
+  int64_t jobStart_ = 0;
 };
 
 // A UART (8250/16450) with a modem, or nothing, behind it. The modem goes

@@ -53,6 +53,7 @@ struct PortsProfile {
   std::array<uint8_t, 4> parallelTimeouts = {20, 20, 20, 20};  // 0000h:0478h
   bool modemOnCom1 = true;
   bool printerOnLpt1 = true;
+  bool printerJobs = true;  // the printer on LPT1 works through print jobs on the clock
 };
 
 struct DosProfile {

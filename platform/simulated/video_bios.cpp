@@ -60,6 +60,10 @@ void InstallVideoBios(Pc& pc) {
   }
   pc.Store8(0x487, v.egaInfo);
   pc.Store8(0x488, v.egaSwitches);
+  // The mode control and colour select registers as the BIOS last set them.
+  static const uint8_t kModeControl[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E, 0x29};
+  pc.Store8(0x465, v.mode < 8 ? kModeControl[v.mode] : 0x29);
+  pc.Store8(0x466, v.mode == 6 ? 0x3F : 0x30);
   // The EGA/VGA BIOS's save pointer table, in its ROM.
   if (v.egaVga) {
     pc.Store16(0x4A8, 0x0C40);
