@@ -12,6 +12,7 @@
 #include "pages/diskette_page.h"
 #include "pages/mouse_page.h"
 #include "pages/resident_page.h"
+#include "pages/key_buffer_page.h"
 #include "tools/interrupt_call.h"
 #include "tools/memory_dump.h"
 
@@ -33,7 +34,7 @@ const PageEntry kPageTable[] = {
     {'L', ResidentProgramsPage, 0, 0, 0, 0},
     {'M', 0, 0, 0, 0, 0},
     {'N', SpecialKeysPage, 0, 0, 0, 0},
-    {'O', 0, 0, 0, 0, 0},
+    {'O', KeyBufferPage, 0, ShowKeyBuffer, 0, 0},
     {'P', InterruptCallTool, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
     {'Q', MousePage, 0, 0, OpenMousePage, CloseMousePage},
     {' ', ShowInformation, 0, 0, 0, 0},
