@@ -3,32 +3,36 @@
 // here without being saved.
 #include "platform/dos/dos.h"
 
+// The offset goes in as a 32-bit address with its upper half clear: any
+// register will do, so nothing needs saving around the access.
+static inline uint32_t Near(uint16_t offset) { return offset; }
+
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   uint8_t v;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%w2), %0" : "=q"(v) : "r"(segment), "b"(offset) : "memory");
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(v) : "r"(segment), "r"(Near(offset)) : "memory");
   return v;
 }
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  uint16_t v;
   // A word at offset FFFFh would cross the segment limit, which faults on a 386.
   if (offset == 0xFFFF)
-    return static_cast<uint16_t>(PeekByte(segment, 0xFFFF) | (PeekByte(segment, 0) << 8));
-  uint16_t v;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%w2), %0" : "=r"(v) : "r"(segment), "b"(offset) : "memory");
+    asm volatile("movw %w1, %%fs\n\tmovb %%fs:0xFFFF, %b0\n\tmovb %%fs:0, %h0" : "=Q"(v) : "r"(segment) : "memory");
+  else
+    asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(v) : "r"(segment), "r"(Near(offset)) : "memory");
   return v;
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%w1)" : : "r"(segment), "b"(offset), "q"(value) : "memory");
+  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%1)" : : "r"(segment), "r"(Near(offset)), "q"(value) : "memory");
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   if (offset == 0xFFFF) {
-    PokeByte(segment, 0xFFFF, static_cast<uint8_t>(value));
-    PokeByte(segment, 0, static_cast<uint8_t>(value >> 8));
+    asm volatile("movw %w0, %%fs\n\tmovb %b1, %%fs:0xFFFF\n\tmovb %h1, %%fs:0" : : "r"(segment), "Q"(value) : "memory");
     return;
   }
-  asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%w1)" : : "r"(segment), "b"(offset), "r"(value) : "memory");
+  asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%1)" : : "r"(segment), "r"(Near(offset)), "r"(value) : "memory");
 }
 
 void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,

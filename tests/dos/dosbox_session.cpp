@@ -59,11 +59,11 @@ class TempFolder {
 };
 
 std::string Config(const std::string& machine, const fs::path& folder, const std::string& params,
-                   bool serialPorts) {
+                   bool serialPorts, int cycles) {
   return "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
          "[dosbox]\nmachine=" + machine + "\nmemsize=4\n"
          "[render]\nframeskip=10\n"
-         "[cpu]\ncore=normal\ncputype=auto\ncycles=max\n"
+         "[cpu]\ncore=normal\ncputype=auto\ncycles=" + (cycles ? "fixed " + std::to_string(cycles) : std::string("max")) + "\n"
          "[mixer]\nnosound=true\n"
          "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
@@ -213,6 +213,11 @@ DosboxSession& DosboxSession::StartAt(uint16_t year, uint8_t month, uint8_t day,
   return *this;
 }
 
+DosboxSession& DosboxSession::Cycles(int perMs) {
+  cycles_ = perMs;
+  return *this;
+}
+
 DosboxSession& DosboxSession::PaintScreen(uint8_t attribute) {
   header_.paint = attribute;
   return *this;
@@ -228,7 +233,7 @@ int DosboxSession::Run(const std::string& params) {
   std::string script(reinterpret_cast<const char*>(&header_), sizeof header_);
   script.append(reinterpret_cast<const char*>(steps_.data()), steps_.size() * sizeof(vtdos::Step));
   WriteAll(dir / "SCRIPT.BIN", script.data(), script.size());
-  std::string conf = Config(machine_, dir, params, serialPorts_);
+  std::string conf = Config(machine_, dir, params, serialPorts_, cycles_);
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
   std::string log = RunDosbox(dir / "dosbox.conf", dir);

@@ -40,6 +40,10 @@ class DosboxSession {
   DosboxSession& StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                          uint8_t second);
 
+  // DOSBox's cycles: 0 for "max" (the default), else a fixed count per
+  // millisecond, for figures of the program's speed.
+  DosboxSession& Cycles(int perMs);
+
   // Every cell of the screen gets this attribute before the program starts.
   DosboxSession& PaintScreen(uint8_t attribute);
 
@@ -67,6 +71,7 @@ class DosboxSession {
   void Add(uint8_t kind, uint16_t arg = 0);
 
   std::string machine_;
+  int cycles_ = 0;
   vtdos::ScriptHeader header_{};
   std::vector<vtdos::Step> steps_;
   bool serialPorts_ = false;

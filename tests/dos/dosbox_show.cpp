@@ -3,6 +3,7 @@
 //
 //   dosbox_show [--machine M] [--params P] k idle snap wait:1000 snap esc esc
 //
+// --cycles N runs DOSBox at N instructions a millisecond instead of "max".
 // Steps: a plain word types its characters; esc, enter, up, down, left,
 // right, home, end, pgup, pgdn, ins, del, f1..f10 press a key; idle[:N],
 // wait:MS, snap, break, dosbreak, divide as in DosboxSession. Every run ends
@@ -22,15 +23,18 @@ int main(int argc, char** argv) {
       {"right", kRight}, {"home", kHome}, {"end", kEnd}, {"pgup", kPageUp}, {"pgdn", kPageDown},
       {"ins", kInsert}, {"del", kDelete}, {"tab", kTab}, {"bs", kBackspace}, {"space", 0x3920}};
   std::string machine = "svga_s3", params;
+  int cycles = 0;
   vt::DosboxSession* s = nullptr;
   std::vector<std::string> steps;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--machine" && i + 1 < argc) machine = argv[++i];
     else if (a == "--params" && i + 1 < argc) params = argv[++i];
+    else if (a == "--cycles" && i + 1 < argc) cycles = std::atoi(argv[++i]);
     else steps.push_back(a);
   }
   s = new vt::DosboxSession(machine);
+  s->Cycles(cycles);
   for (const std::string& a : steps) {
     std::string name = a.substr(0, a.find(':'));
     int arg = a.find(':') == std::string::npos ? -1 : std::atoi(a.c_str() + a.find(':') + 1);
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
     else s->Keys(a);
   }
   int code = s->Run(params);
-  for (size_t i = 0; i < s->snaps().size(); ++i) std::printf("snapshot %zu:\n%s", i, s->snap(i).Dump().c_str());
+  for (size_t i = 0; i < s->snaps().size(); ++i) std::printf("snapshot %zu (after %u idle polls):\n%s", i, s->screens()[i].polls, s->snap(i).Dump().c_str());
   std::printf("final:\n%s", s->final().Dump().c_str());
   std::printf("exit code %d, stack used %d of %d bytes\n", code, s->StackUsed(), s->StackSize());
   for (int v : s->ChangedVectors()) std::printf("vector %02Xh not restored\n", v);

@@ -31,6 +31,7 @@ Screen current;
 uint16_t childData = 0;  // the child's SS, seen at its first poll
 
 unsigned next = 0;
+uint32_t idlePolls = 0;
 uint16_t idleLeft = 0;
 bool waiting = false;
 uint16_t waitStart = 0, waitTicks = 0;
@@ -62,6 +63,7 @@ void CaptureScreen(Screen& s) {
   s.minute = r.CL();
   s.second = r.DH();
   s.hundredths = r.DL();
+  s.polls = idlePolls;
 }
 
 uint16_t Ticks() { return PeekWord(kBios, 0x6C); }
@@ -265,6 +267,7 @@ uint16_t RunChild(const uint8_t* tail, uint8_t length) {
 }  // namespace
 
 extern "C" void OnIdlePoll() {
+  ++idlePolls;
   if (!childData) asm volatile("movw %%cs:saved_ss, %0" : "=r"(childData));
   if (waiting) {
     if (static_cast<uint16_t>(Ticks() - waitStart) < waitTicks) return;

@@ -45,6 +45,7 @@ struct __attribute__((packed)) Screen {
   uint8_t cursorColumn, cursorRow;  // 0-based, BIOS data area
   uint8_t cursorStart, cursorEnd;
   uint8_t hour, minute, second, hundredths;  // DOS time when taken
+  uint32_t polls;                            // idle polls of the program so far
   uint8_t cells[80 * 25 * 2];                // character, attribute
 };
 
