@@ -1,6 +1,7 @@
 // What the DOS programs (VELKOR.EXE and the test helper) share beyond
 // machine access: the start-up's facts and the far-call gates.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "probes/machine.h"
@@ -13,6 +14,11 @@ extern "C" {
 uint16_t CodeSegment();
 uint16_t DataSegment();
 uint16_t PspSegment();
+
+// The memory routines (runtime.S), which the compiler also calls on its own.
+void* memcpy(void* to, const void* from, size_t n);
+void* memset(void* to, int value, size_t n);
+void* memmove(void* to, const void* from, size_t n);
 
 // Enter a routine with the registers of the record and store them back.
 // The target is segment << 16 | offset. InvokeInterrupt pushes the flags

@@ -58,7 +58,7 @@ class TempFolder {
   fs::path path_;
 };
 
-std::string Config(const std::string& machine, const fs::path& folder, const std::string& params,
+std::string Config(const std::string& machine, const fs::path& folder, const std::string& command,
                    bool serialPorts, int cycles) {
   return "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
          "[dosbox]\nmachine=" + machine + "\nmemsize=4\n"
@@ -74,7 +74,7 @@ std::string Config(const std::string& machine, const fs::path& folder, const std
          "[autoexec]\n"
          "mount c \"" + folder.string() + "\"\n"
          "c:\n"
-         "VTRUN.EXE" + (params.empty() ? "" : " " + params) + "\n"
+         + command + "\n"
          "exit\n";
 }
 
@@ -233,7 +233,7 @@ int DosboxSession::Run(const std::string& params) {
   std::string script(reinterpret_cast<const char*>(&header_), sizeof header_);
   script.append(reinterpret_cast<const char*>(steps_.data()), steps_.size() * sizeof(vtdos::Step));
   WriteAll(dir / "SCRIPT.BIN", script.data(), script.size());
-  std::string conf = Config(machine_, dir, params, serialPorts_, cycles_);
+  std::string conf = Config(machine_, dir, "VTRUN.EXE" + (params.empty() ? "" : " " + params), serialPorts_, cycles_);
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
   std::string log = RunDosbox(dir / "dosbox.conf", dir);
@@ -253,6 +253,18 @@ int DosboxSession::Run(const std::string& params) {
   final_ = ToSnapshot(result_.final);
   if (result_.scriptRanOut) return -1;
   return result_.exitCode;
+}
+
+std::string RunDosProgram(const std::string& exe, const std::string& output) {
+  TempFolder folder;
+  const fs::path& dir = folder.path();
+  std::string name = fs::path(exe).filename().string();
+  fs::copy_file(exe, dir / name);
+  std::string conf = Config("svga_s3", dir, name, false, 0);
+  WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
+  std::string log = RunDosbox(dir / "dosbox.conf", dir);
+  if (!fs::exists(dir / output)) throw std::runtime_error(name + " wrote no " + output + "; DOSBox said:\n" + log);
+  return ReadAll(dir / output);
 }
 
 std::vector<int> DosboxSession::ChangedVectors() const {

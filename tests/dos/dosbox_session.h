@@ -81,6 +81,9 @@ class DosboxSession {
   Snapshot start_, final_;
 };
 
+// Runs one DOS program in DOSBox and returns the file `output` it wrote.
+std::string RunDosProgram(const std::string& exe, const std::string& output);
+
 // What the user sees on the screen the helper saved.
 Snapshot ToSnapshot(const vtdos::Screen& s);
 

@@ -59,6 +59,14 @@ void ExpectClearedInStartColours(const vt::DosboxSession& s, uint8_t attribute) 
   EXPECT_EQ(f.cursorRow, 1);
 }
 
+// The gates into BIOS and DOS, far memory, interrupts held, ports and the
+// memory routines, checked by a DOS program of their own.
+TEST(Dosbox, MachineAccessKeepsItsContractOnDos) {
+  std::string report = vt::RunDosProgram(MACHTEST_EXE, "MACHTEST.TXT");
+  EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+  EXPECT_NE(report.find("DONE"), std::string::npos) << report;
+}
+
 TEST(Dosbox, MenuClockInformationScreenAndEscapeAsOnTheSimulatedPc) {
   vt::DosboxSession s;
   s.PaintScreen(kBlinkingYellowOnBlue).StartAt(1994, 12, 5, 9, 5, 3);

@@ -1,0 +1,188 @@
+// MACHTEST.EXE: the DOS machine access checked on a real DOS (DOSBox), one
+// line per failed check into MACHTEST.TXT, then "DONE <checks>".
+#include "platform/dos/dos.h"
+
+extern "C" {
+void TestInterrupt();
+void TestFarRoutine();
+extern uint8_t seen[];  // in the code segment
+}
+
+namespace {
+
+const uint8_t kTestVector = 0x60;
+uint16_t out = 0;  // handle of MACHTEST.TXT
+unsigned checks = 0;
+
+void Write(const char* s) {
+  uint16_t n = 0;
+  while (s[n]) ++n;
+  Registers r = ZeroRegisters();
+  r.ax = 0x4000;
+  r.bx = out;
+  r.cx = n;
+  r.ds = DataSegment();
+  r.dx = Offset(s);
+  CallInterrupt(0x21, r);
+}
+
+void Hex(uint16_t v) {
+  char t[6] = {' ', 0, 0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) t[1 + i] = "0123456789ABCDEF"[(v >> (12 - 4 * i)) & 15];
+  Write(t);
+}
+
+void Check(bool ok, const char* what, uint16_t got = 0, uint16_t want = 0) {
+  ++checks;
+  if (ok) return;
+  Write("FAIL ");
+  Write(what);
+  Hex(got);
+  Hex(want);
+  Write("\r\n");
+}
+
+uint16_t Seen(unsigned word) { return PeekWord(CodeSegment(), static_cast<uint16_t>(Offset(seen) + word * 2)); }
+
+uint16_t Flags() {
+  uint16_t f;
+  asm volatile("pushfw\n\tpopw %0" : "=r"(f));
+  return f;
+}
+
+const uint16_t kIf = 0x0200, kCarry = 0x0001, kZero = 0x0040, kSign = 0x0080;
+const char* const kNames[] = {"AX", "BX", "CX", "DX", "BP", "SI", "DI", "DS", "ES"};
+const uint16_t kAnswers[] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x0040, 0x0050};
+
+Registers Sample() {
+  Registers r = {0xA001, 0xA002, 0xA003, 0xA004, 0xA005, 0xA006, 0xA007, 0x1234, 0x5678,
+                 static_cast<uint16_t>(kCarry | kZero | kSign)};
+  return r;
+}
+
+uint16_t Word(const Registers& r, unsigned i) { return (&r.ax)[i]; }
+
+volatile uint16_t canary = 0xC0DE;
+
+void Gates() {
+  FarAddress old = ReadVector(kTestVector);
+  FarAddress ours = {CodeSegment(), Offset(TestInterrupt)};
+  WriteVector(kTestVector, ours);
+
+  Registers r = Sample();
+  Registers in = r;
+  CallInterrupt(kTestVector, r);
+  for (unsigned i = 0; i < 9; ++i) Check(Seen(i) == Word(in, i), kNames[i], Seen(i), Word(in, i));
+  for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
+  Check((Seen(9) & 0x08D5) == (kCarry | kZero | kSign), "status flags in", Seen(9), kCarry | kZero | kSign);
+  Check((Seen(9) & kIf) != 0, "IF in the pushed flags", Seen(9));
+  Check((Seen(10) & kIf) == 0, "IF clear in the handler", Seen(10));
+  Check((r.flags & kCarry) && !(r.flags & kZero), "flags back", r.flags);
+  Check((Flags() & kIf) != 0, "IF after the call", Flags());
+  Check(canary == 0xC0DE, "DS after the call");
+  uint16_t ds = 0, es = 0;
+  asm volatile("movw %%ds, %0\n\tmovw %%es, %1" : "=r"(ds), "=r"(es));
+  Check(ds == DataSegment() && es == DataSegment(), "DS and ES after the call", es, ds);
+
+  // An empty vector: nothing happens.
+  WriteVector(kTestVector, FarAddress{0, 0});
+  r = Sample();
+  CallInterrupt(kTestVector, r);
+  for (unsigned i = 0; i < 10; ++i) Check(Word(r, i) == Word(in, i), "empty vector", Word(r, i), Word(in, i));
+  WriteVector(kTestVector, old);
+  Check(ReadVector(kTestVector).segment == old.segment && ReadVector(kTestVector).offset == old.offset,
+        "vector restored");
+
+  // A far call: the routine's RETF and its carry come back.
+  r = Sample();
+  r.flags = 0;
+  CallFar(FarAddress{CodeSegment(), Offset(TestFarRoutine)}, r);
+  for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
+  Check((r.flags & kCarry) != 0, "carry from RETF", r.flags);
+  for (unsigned i = 0; i < 9; ++i) Check(Seen(i) == Word(in, i), kNames[i], Seen(i), Word(in, i));
+}
+
+void FarMemory() {
+  Registers r = ZeroRegisters();
+  r.ax = 0x4800;
+  r.bx = 0x1000;  // 64 KB: offsets 0 and FFFFh both ours
+  CallInterrupt(0x21, r);
+  Check(!r.Carry(), "64 KB from DOS", r.ax);
+  if (r.Carry()) return;
+  uint16_t seg = r.ax;
+  PokeByte(seg, 0x0000, 0x11);
+  PokeByte(seg, 0xFFFF, 0x22);
+  Check(PeekWord(seg, 0xFFFF) == 0x1122, "PeekWord at FFFFh wraps", PeekWord(seg, 0xFFFF), 0x1122);
+  PokeWord(seg, 0xFFFF, 0xBBAA);
+  Check(PeekByte(seg, 0xFFFF) == 0xAA && PeekByte(seg, 0) == 0xBB, "PokeWord at FFFFh wraps",
+        PeekWord(seg, 0xFFFF), 0xBBAA);
+  PokeWord(seg, 0x1234, 0xBEEF);
+  Check(PeekWord(seg, 0x1234) == 0xBEEF && PeekByte(seg, 0x1235) == 0xBE, "word order", PeekWord(seg, 0x1234));
+  // The same memory through another segment:offset pair.
+  Check(PeekWord(static_cast<uint16_t>(seg + 0x123), 0x0004) == 0xBEEF, "segment arithmetic");
+  r = ZeroRegisters();
+  r.ax = 0x4900;
+  r.es = seg;
+  CallInterrupt(0x21, r);
+
+  FarAddress s = ScratchArea();
+  Check(s.segment == DataSegment(), "scratch area in DS", s.segment, DataSegment());
+  PokeByte(s.segment, s.offset, 0x5A);
+  Check(*reinterpret_cast<volatile uint8_t*>(static_cast<uintptr_t>(s.offset)) == 0x5A, "scratch area readable");
+}
+
+void Interrupts() {
+  uint16_t outer = HoldInterrupts();
+  Check((outer & kIf) != 0 && (Flags() & kIf) == 0, "hold", Flags());
+  uint16_t inner = HoldInterrupts();
+  ReleaseInterrupts(inner);
+  Check((Flags() & kIf) == 0, "inner release keeps them held", Flags());
+  ReleaseInterrupts(outer);
+  Check((Flags() & kIf) != 0, "outer release", Flags());
+
+  // The PIC's mask register reads back what was written.
+  uint8_t mask = PortIn(0x21);
+  PortOut(0x21, static_cast<uint8_t>(mask ^ 0x80));
+  Check(PortIn(0x21) == (mask ^ 0x80), "port out and in", PortIn(0x21), mask ^ 0x80);
+  PortOut(0x21, mask);
+}
+
+void MemoryRoutines() {
+  uint8_t b[16];
+  volatile size_t n = 16;
+  for (int i = 0; i < 16; ++i) b[i] = static_cast<uint8_t>(i);
+  memmove(b + 2, b, n - 2);
+  Check(b[2] == 0 && b[15] == 13, "memmove up", b[15], 13);
+  memmove(b, b + 2, n - 2);
+  Check(b[0] == 0 && b[13] == 13 && b[14] == 12, "memmove down", b[13], 13);
+  memset(b, 0x7E, n);
+  Check(b[0] == 0x7E && b[15] == 0x7E, "memset");
+  uint8_t c[16];
+  memcpy(c, b, n);
+  Check(c[15] == 0x7E, "memcpy");
+  Check((Flags() & 0x0400) == 0, "direction flag clear", Flags());
+}
+
+}  // namespace
+
+extern "C" void ProgramMain(const uint8_t*, uint8_t) {
+  Registers r = ZeroRegisters();
+  r.ax = 0x3C00;
+  r.ds = DataSegment();
+  r.dx = Offset("MACHTEST.TXT");
+  CallInterrupt(0x21, r);
+  if (r.Carry()) DosExit(1);
+  out = r.ax;
+  Gates();
+  FarMemory();
+  Interrupts();
+  MemoryRoutines();
+  Write("DONE");
+  Hex(static_cast<uint16_t>(checks));
+  Write("\r\n");
+  r = ZeroRegisters();
+  r.ax = 0x3E00;
+  r.bx = out;
+  CallInterrupt(0x21, r);
+  DosExit(0);
+}

@@ -1,0 +1,56 @@
+// MACHTEST's routines behind a vector and a far address: they note the
+// registers and flags they were entered with (in the code segment, as DS is
+// the caller's choice) and return fixed ones.
+
+        .code16gcc
+        .text
+        .globl  TestInterrupt, TestFarRoutine, seen
+
+.macro NOTE
+        movw    %ax, %cs:seen+0
+        movw    %bx, %cs:seen+2
+        movw    %cx, %cs:seen+4
+        movw    %dx, %cs:seen+6
+        movw    %bp, %cs:seen+8
+        movw    %si, %cs:seen+10
+        movw    %di, %cs:seen+12
+        movw    %ds, %cs:seen+14
+        movw    %es, %cs:seen+16
+        pushfw
+        popw    %cs:seen+20             // the flags inside
+.endm
+
+.macro ANSWER
+        movw    $0x1111, %ax
+        movw    $0x2222, %bx
+        movw    $0x3333, %cx
+        movw    $0x4444, %dx
+        movw    $0x5555, %bp
+        movw    $0x6666, %si
+        movw    $0x7777, %di
+        pushw   $0x0040
+        popw    %ds
+        pushw   $0x0050
+        popw    %es
+.endm
+
+TestInterrupt:
+        NOTE
+        pushw   %bp
+        movw    %sp, %bp
+        movw    6(%bp), %ax
+        movw    %ax, %cs:seen+18        // the flags INT pushed
+        orw     $0x0001, 6(%bp)         // carry set,
+        andw    $~0x0040, 6(%bp)        // zero clear on return
+        popw    %bp
+        ANSWER
+        iretw
+
+TestFarRoutine:
+        NOTE
+        movw    $0, %cs:seen+18
+        ANSWER
+        stc
+        lretw
+
+seen:   .skip   22
