@@ -221,6 +221,9 @@ void Editor::PutChar(uint8_t ch) {
   if (insertMode_) {
     if (TrimTrailing(text_).len >= max_) return;
     text_.Insert(pos_, ch);  // a 255 character text loses its last one
+    // Only blanks can stand beyond the maximum length now; without the cut
+    // they would pile up there and let the word moves take the cursor along.
+    if (text_.len > max_) text_.len = max_;
   } else if (pos_ <= text_.len) {
     text_.ch[pos_ - 1] = ch;
   } else {

@@ -163,6 +163,9 @@ TEST(FieldEditor, OverwriteAndInsertAtTheMaximumLength) {
       {{"", 4, 4, "123"}, true, {'9', '8'}, "9123", 2},     // the insert that fills it is the last
       {{"", 4, 4, "123"}, true, {kEnd, '4', '5'}, "1234", 4},
       {{"", 6, 4, "123"}, false, {kEnd, '4', '5'}, "1235", 4},
+      // Blanks inserted at the end do not pile up beyond the maximum length
+      // for a word move to walk into.
+      {{"", 6, 4, "ab"}, true, {kEnd, ' ', ' ', ' ', ' ', kCtrlRight}, "ab", 4},
   };
   for (const Case& c : cases) {
     Outcome o = Edit(c.f, c.keys, kEnter, c.insert);
