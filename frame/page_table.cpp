@@ -13,6 +13,7 @@
 #include "pages/mouse_page.h"
 #include "pages/resident_page.h"
 #include "pages/key_buffer_page.h"
+#include "pages/country_page.h"
 #include "tools/interrupt_call.h"
 #include "tools/memory_dump.h"
 
@@ -32,7 +33,7 @@ const PageEntry kPageTable[] = {
     {'J', MemoryDumpViewer, "S P E I C H E R  -  D U M P", 0, 0, 0},
     {'K', OperatingSystemPage, 0, 0, 0, 0},
     {'L', ResidentProgramsPage, 0, 0, 0, 0},
-    {'M', 0, 0, 0, 0, 0},
+    {'M', CountrySettingsPage, 0, 0, 0, 0},
     {'N', SpecialKeysPage, 0, 0, 0, 0},
     {'O', KeyBufferPage, 0, ShowKeyBuffer, 0, 0},
     {'P', InterruptCallTool, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
