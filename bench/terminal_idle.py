@@ -74,7 +74,8 @@ def main():
     c0, t0 = cpu_seconds(pid), time.monotonic()
     written = drain(fd, a.seconds)
     c1, t1 = cpu_seconds(pid), time.monotonic()
-    latency = key_latency(fd, a.probe_key.encode())
+    probe = a.probe_key.encode().decode("unicode_escape").encode("latin-1")
+    latency = key_latency(fd, probe)
     os.kill(pid, signal.SIGTERM)
     try:
         drain(fd, 0.5)

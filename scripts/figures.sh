@@ -3,3 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/size_report.sh
+echo
+echo "page cycles on the simulated PC (goal: under 20 microseconds each)"
+build/bench/velkor_bench --benchmark_min_time=0.2 2>/dev/null | grep -E '^(PageCycle|DumpPass)'
+echo
+bench/terminal_pages.sh 4

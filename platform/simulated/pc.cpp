@@ -164,7 +164,7 @@ void Pc::Wait(int64_t micros) {
     if (breakRequested) return;
     int64_t now = clock_.Now();
     if (now >= end) return;
-    clock_.SleepUntil(std::min(end, now + 10000));
+    clock_.SleepUntil(std::min(end, now + 20000));  // input is read between slices
   }
 }
 

@@ -234,8 +234,8 @@ void Frontend::Idle(sim::IdleKind kind) {
   Draw(false);
   // Polling with nothing to do: sleep in the terminal's input wait (a key
   // ends the wait at once, so it still shows within a millisecond) while an
-  // idle page costs almost nothing; 20 ms keeps live values live.
-  TakeInput(kind == sim::IdleKind::KeyPoll ? 20 : 0);
+  // idle page costs almost nothing; 30 ms keeps live values live.
+  TakeInput(kind == sim::IdleKind::KeyPoll ? 30 : 0);
   Draw(false);
 }
 
