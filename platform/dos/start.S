@@ -32,6 +32,11 @@ _start:
         and     $0xF000, %ax
         cmp     $0xF000, %ax
         je      too_old                 // 8086/8088: 12-15 stay set
+        .arch   i286
+        smsw    %ax
+        .arch   i8086
+        test    $1, %al                 // virtual 8086 mode (EMM386...), where the
+        jnz     at_least_386            // flags cannot tell: only a 386 has it
         mov     $0x7000, %ax            // try to set IOPL and NT
         push    %ax
         popf
@@ -39,6 +44,7 @@ _start:
         pop     %ax
         test    $0x7000, %ax
         jz      too_old                 // 80286 in real mode: they stay clear
+at_least_386:
         popf
         jmp     cpu_ok
 too_old:
