@@ -30,6 +30,15 @@ def read_for(fd, seconds):
     return out
 
 
+def wait_for(fd, text, seconds=10.0):
+    """Reads until the text has been written (the program is up), or times out."""
+    seen = b""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end and text not in seen:
+        seen += read_for(fd, 0.1)
+    return seen
+
+
 def start(rows=25, cols=80):
     pid, fd = pty.fork()
     if pid == 0:
@@ -78,7 +87,8 @@ def after_screen(out):
 def way_out(name, action, expect_code, expect_report, expect_line=None):
     pid, fd = start()
     before = modes_of(fd)
-    read_for(fd, 0.8)
+    wait_for(fd, b"Konfiguration")
+    read_for(fd, 0.2)
     action(pid, fd)
     code, out = finish(pid, fd)
     tail = after_screen(out).decode("utf-8", "replace")
