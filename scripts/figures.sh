@@ -8,3 +8,5 @@ echo "page cycles on the simulated PC (goal: under 20 microseconds each)"
 build/bench/velkor_bench --benchmark_min_time=0.2 2>/dev/null | grep -E '^(PageCycle|DumpPass)'
 echo
 bench/terminal_pages.sh 4
+echo
+bench/dos_cycles.sh 12

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 namespace vt {
 namespace {
 
-// Far more than a run needs (about a second); only a hang reaches it.
-const auto kTimeout = std::chrono::seconds(60);
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -79,7 +77,7 @@ std::string Config(const std::string& machine, const fs::path& folder, const std
 }
 
 // Runs DOSBox headless and waits for it; its output for error messages.
-std::string RunDosbox(const fs::path& conf, const fs::path& folder) {
+std::string RunDosbox(const fs::path& conf, const fs::path& folder, int timeLimit) {
   fs::path log = folder / "dosbox.log";
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -95,7 +93,7 @@ std::string RunDosbox(const fs::path& conf, const fs::path& folder) {
     execlp("dosbox", "dosbox", "-conf", conf.c_str(), "-noconsole", static_cast<char*>(nullptr));
     _exit(127);
   }
-  auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
   int status = 0;
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);
@@ -143,10 +141,14 @@ DosboxSession::DosboxSession(const std::string& machine) : machine_(machine) {
 
 void DosboxSession::Add(uint8_t kind, uint16_t arg) {
   if (steps_.size() >= vtdos::kMaxSteps) throw std::length_error("script too long for the helper");
-  if (kind == vtdos::kStepSnap &&
-      std::count_if(steps_.begin(), steps_.end(), [](const vtdos::Step& s) { return s.kind == vtdos::kStepSnap; }) >=
-          static_cast<long>(vtdos::kMaxSnaps))
+  // Snapshots and marks count per run.
+  auto runStart = std::find_if(steps_.rbegin(), steps_.rend(),
+                               [](const vtdos::Step& s) { return s.kind == vtdos::kStepEndRun; }).base();
+  auto inRun = [&](uint8_t k) { return std::count_if(runStart, steps_.end(), [k](const vtdos::Step& s) { return s.kind == k; }); };
+  if (kind == vtdos::kStepSnap && inRun(vtdos::kStepSnap) >= static_cast<long>(vtdos::kMaxSnaps))
     throw std::length_error("too many snapshots for the helper");
+  if (kind == vtdos::kStepMark && inRun(vtdos::kStepMark) >= static_cast<long>(vtdos::kMaxMarks))
+    throw std::length_error("too many marks for the helper");
   steps_.push_back(vtdos::Step{kind, 0, arg});
 }
 
@@ -196,6 +198,31 @@ DosboxSession& DosboxSession::SetByte(uint16_t offset, uint8_t value) {
   return *this;
 }
 
+DosboxSession& DosboxSession::Mark() {
+  Add(vtdos::kStepMark);
+  return *this;
+}
+
+DosboxSession& DosboxSession::LoopStart() {
+  Add(vtdos::kStepLoopStart);
+  return *this;
+}
+
+DosboxSession& DosboxSession::LoopEnd(int passes) {
+  Add(vtdos::kStepLoopEnd, static_cast<uint16_t>(passes));
+  return *this;
+}
+
+DosboxSession& DosboxSession::NextRun() {
+  Add(vtdos::kStepEndRun);
+  return *this;
+}
+
+DosboxSession& DosboxSession::TimeLimit(int seconds) {
+  timeLimit_ = seconds;
+  return *this;
+}
+
 DosboxSession& DosboxSession::WithSerialPorts() {
   serialPorts_ = true;
   return *this;
@@ -236,23 +263,39 @@ int DosboxSession::Run(const std::string& params) {
   std::string conf = Config(machine_, dir, "VTRUN.EXE" + (params.empty() ? "" : " " + params), serialPorts_, cycles_);
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
-  std::string log = RunDosbox(dir / "dosbox.conf", dir);
+  std::string log = RunDosbox(dir / "dosbox.conf", dir, timeLimit_);
   std::string out = ReadAll(dir / "RESULT.BIN");
-  if (out.size() < sizeof result_ || std::memcmp(out.data(), "VTR1", 4) != 0)
-    throw std::runtime_error("the helper wrote no result; DOSBox said:\n" + log);
-  std::memcpy(&result_, out.data(), sizeof result_);
-  if (result_.execError != 0)
-    throw std::runtime_error("DOS could not start VELKOR.EXE: error " + std::to_string(result_.execError));
-  if (out.size() != sizeof result_ + result_.snaps * sizeof(vtdos::Screen))
-    throw std::runtime_error("the helper's result is cut short");
-  screens_.resize(result_.snaps);
-  std::memcpy(screens_.data(), out.data() + sizeof result_, result_.snaps * sizeof(vtdos::Screen));
-  snaps_.clear();
-  for (const vtdos::Screen& s : screens_) snaps_.push_back(ToSnapshot(s));
-  start_ = ToSnapshot(result_.start);
-  final_ = ToSnapshot(result_.final);
-  if (result_.scriptRanOut) return -1;
-  return result_.exitCode;
+  runs_.clear();
+  size_t at = 0;
+  while (at < out.size()) {
+    DosRun run;
+    if (out.size() - at < sizeof run.result || std::memcmp(out.data() + at, "VTR1", 4) != 0)
+      throw std::runtime_error("the helper's result is cut short; DOSBox said:\n" + log);
+    std::memcpy(&run.result, out.data() + at, sizeof run.result);
+    at += sizeof run.result;
+    if (run.result.execError != 0)
+      throw std::runtime_error("DOS could not start VELKOR.EXE: error " + std::to_string(run.result.execError));
+    size_t bytes = run.result.snaps * sizeof(vtdos::Screen);
+    if (out.size() - at < bytes) throw std::runtime_error("the helper's result is cut short");
+    run.screens.resize(run.result.snaps);
+    std::memcpy(run.screens.data(), out.data() + at, bytes);
+    at += bytes;
+    for (const vtdos::Screen& s : run.screens) run.snaps.push_back(ToSnapshot(s));
+    run.start = ToSnapshot(run.result.start);
+    run.final = ToSnapshot(run.result.final);
+    runs_.push_back(run);
+  }
+  size_t expected = 1 + std::count_if(steps_.begin(), steps_.end(), [](const vtdos::Step& s) { return s.kind == vtdos::kStepEndRun; });
+  if (!steps_.empty() && steps_.back().kind == vtdos::kStepEndRun) --expected;
+  if (runs_.size() != expected)
+    throw std::runtime_error("the helper wrote " + std::to_string(runs_.size()) + " of " + std::to_string(expected) +
+                             " runs; DOSBox said:\n" + log);
+  return runs_.front().ExitCode();
+}
+
+std::vector<vtdos::Mark> DosboxSession::marks() const {
+  const vtdos::ResultHeader& r = runs_.at(0).result;
+  return std::vector<vtdos::Mark>(r.mark, r.mark + r.marks);
 }
 
 std::string RunDosProgram(const std::string& exe, const std::string& output) {
@@ -262,23 +305,23 @@ std::string RunDosProgram(const std::string& exe, const std::string& output) {
   fs::copy_file(exe, dir / name);
   std::string conf = Config("svga_s3", dir, name, false, 0);
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
-  std::string log = RunDosbox(dir / "dosbox.conf", dir);
+  std::string log = RunDosbox(dir / "dosbox.conf", dir, 60);
   if (!fs::exists(dir / output)) throw std::runtime_error(name + " wrote no " + output + "; DOSBox said:\n" + log);
   return ReadAll(dir / output);
 }
 
-std::vector<int> DosboxSession::ChangedVectors() const {
+std::vector<int> DosRun::ChangedVectors() const {
   std::vector<int> v;
   for (int n = 0; n < 256; ++n)
-    if (result_.changedVectors[n / 8] & (1 << (n % 8))) v.push_back(n);
+    if (result.changedVectors[n / 8] & (1 << (n % 8))) v.push_back(n);
   return v;
 }
 
-std::string DosboxSession::ExpectedDivideLine() const {
+std::string DosRun::ExpectedDivideLine() const {
   // Segments count from VELKOR's load image, PSP + 10h.
-  uint16_t segment = static_cast<uint16_t>(result_.divideSegment - (result_.childPsp + 0x10));
+  uint16_t segment = static_cast<uint16_t>(result.divideSegment - (result.childPsp + 0x10));
   char line[64];
-  std::snprintf(line, sizeof line, "  Runtime-Error 200 bei %04X:%04X", segment, result_.divideOffset);
+  std::snprintf(line, sizeof line, "  Runtime-Error 200 bei %04X:%04X", segment, result.divideOffset);
   return line;
 }
 

@@ -7,6 +7,9 @@
 //   vt::DosboxSession s("hercules");
 //   s.Idle().Snap().Key(sim::key::kEscape);
 //   int code = s.Run();     // exit code, or -1 when the script ran out first
+//
+// NextRun() starts a new run of VELKOR.EXE in the same DOSBox, for tables of
+// short cases; run(i) holds each run's outcome, the plain accessors run 0's.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,6 +19,22 @@
 #include "tests/dos/protocol.h"
 
 namespace vt {
+
+// What one run of VELKOR.EXE left.
+struct DosRun {
+  vtdos::ResultHeader result{};
+  std::vector<vtdos::Screen> screens;  // per snapshot: the screen and the DOS time
+  std::vector<Snapshot> snaps;
+  Snapshot start, final;  // before the program ran, after it ended
+
+  int ExitCode() const { return result.scriptRanOut ? -1 : result.exitCode; }
+  // The interrupt vectors that differ after the run from before it.
+  std::vector<int> ChangedVectors() const;
+  // The failure line VELKOR writes for step DivideByZero.
+  std::string ExpectedDivideLine() const;
+  // The deepest use of VELKOR's stack in the run, in bytes.
+  int StackUsed() const { return result.stackUsed; }
+};
 
 class DosboxSession {
  public:
@@ -32,6 +51,16 @@ class DosboxSession {
   DosboxSession& DivideByZero();  // a DIV by zero at one of the program's polls
   // Writes a byte of the first 64 KB (the keyboard flags at 0417h...).
   DosboxSession& SetByte(uint16_t offset, uint8_t value);
+  // The program's idle polls so far and the BIOS tick count, into marks().
+  DosboxSession& Mark();
+  // The steps between LoopStart and LoopEnd run `passes` times in all.
+  DosboxSession& LoopStart();
+  DosboxSession& LoopEnd(int passes);
+  // The steps after this run VELKOR.EXE anew (same DOSBox, same parameters).
+  DosboxSession& NextRun();
+
+  // The host's limit for the whole DOSBox run (60 s unless set).
+  DosboxSession& TimeLimit(int seconds);
 
   // DOSBox's COM1 and COM2 as dummy devices; without this all four are off.
   DosboxSession& WithSerialPorts();
@@ -47,25 +76,25 @@ class DosboxSession {
   // Every cell of the screen gets this attribute before the program starts.
   DosboxSession& PaintScreen(uint8_t attribute);
 
-  // Runs VELKOR.EXE with the parameters; its exit code, or -1 when the
-  // script ran out while it still ran (the helper then ends it by a break).
-  // Throws std::runtime_error when DOSBox or the helper failed.
+  // Runs VELKOR.EXE with the parameters; the exit code of the first run, or
+  // -1 when its script ran out while it still ran (the helper then ends it
+  // by a break). Throws std::runtime_error when DOSBox or the helper failed.
   int Run(const std::string& params = "");
 
-  const std::vector<Snapshot>& snaps() const { return snaps_; }
-  const Snapshot& snap(size_t i) const { return snaps_.at(i); }
-  const Snapshot& start() const { return start_; }  // before the program ran
-  const Snapshot& final() const { return final_; }  // after it ended
-  // Per snapshot: the text screen segment and the DOS time when taken.
-  const std::vector<vtdos::Screen>& screens() const { return screens_; }
-  const vtdos::ResultHeader& result() const { return result_; }
-  // The interrupt vectors that differ after the run from before it.
-  std::vector<int> ChangedVectors() const;
-  // The deepest use of VELKOR's stack in the run, in bytes.
-  int StackUsed() const { return result_.stackUsed; }
+  size_t runs() const { return runs_.size(); }
+  const DosRun& run(size_t i) const { return runs_.at(i); }
+
+  const std::vector<Snapshot>& snaps() const { return runs_.at(0).snaps; }
+  const Snapshot& snap(size_t i) const { return snaps().at(i); }
+  const Snapshot& start() const { return runs_.at(0).start; }
+  const Snapshot& final() const { return runs_.at(0).final; }
+  const std::vector<vtdos::Screen>& screens() const { return runs_.at(0).screens; }
+  const vtdos::ResultHeader& result() const { return runs_.at(0).result; }
+  std::vector<vtdos::Mark> marks() const;
+  std::vector<int> ChangedVectors() const { return runs_.at(0).ChangedVectors(); }
+  int StackUsed() const { return runs_.at(0).StackUsed(); }
   int StackSize() const { return header_.stackTop - header_.stackBottom; }
-  // The failure line VELKOR writes for step DivideByZero.
-  std::string ExpectedDivideLine() const;
+  std::string ExpectedDivideLine() const { return runs_.at(0).ExpectedDivideLine(); }
 
  private:
   void Add(uint8_t kind, uint16_t arg = 0);
@@ -75,10 +104,8 @@ class DosboxSession {
   vtdos::ScriptHeader header_{};
   std::vector<vtdos::Step> steps_;
   bool serialPorts_ = false;
-  vtdos::ResultHeader result_{};
-  std::vector<vtdos::Screen> screens_;
-  std::vector<Snapshot> snaps_;
-  Snapshot start_, final_;
+  int timeLimit_ = 60;
+  std::vector<DosRun> runs_;
 };
 
 // Runs one DOS program in DOSBox and returns the file `output` it wrote.

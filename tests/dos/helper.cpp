@@ -1,6 +1,7 @@
 // VTRUN.EXE, the DOS side of the DOSBox tests: runs VELKOR.EXE as its child
 // and plays a script at the child's keyboard polls (its interrupt 16h hook
-// calls OnIdlePoll), then writes what it saw into RESULT.BIN.
+// calls OnIdlePoll), then writes what it saw into RESULT.BIN. A script of
+// several runs starts the child once per run, in the same DOS.
 #include "platform/dos/dos.h"
 #include "platform/dos/layout.h"
 #include "tests/dos/protocol.h"
@@ -31,6 +32,9 @@ Screen current;
 uint16_t childData = 0;  // the child's SS, seen at its first poll
 
 unsigned next = 0;
+unsigned runEnd = 0;  // this run's steps end here
+unsigned loopStart = 0;
+uint16_t loopLeft = 0;  // passes still to go, 0 outside a loop
 uint32_t idlePolls = 0;
 uint16_t idleLeft = 0;
 bool waiting = false;
@@ -67,6 +71,11 @@ void CaptureScreen(Screen& s) {
 }
 
 uint16_t Ticks() { return PeekWord(kBios, 0x6C); }
+
+uint32_t LongTicks() {
+  InterruptsHeld held;
+  return static_cast<uint32_t>(PeekWord(kBios, 0x6E)) << 16 | PeekWord(kBios, 0x6C);
+}
 
 bool KeyBufferEmpty() { return PeekWord(kBios, 0x1A) == PeekWord(kBios, 0x1C); }
 
@@ -117,7 +126,7 @@ void CtrlBreak() {
 }
 
 void RunSteps() {
-  while (next < script.steps) {
+  while (next < runEnd) {
     const Step& s = steps[next++];
     switch (s.kind) {
       case kStepKey:
@@ -152,6 +161,26 @@ void RunSteps() {
         PokeByte(0, s.arg, s.value);
         break;
       }
+      case kStepMark:
+        if (result.marks < kMaxMarks) {
+          Mark& m = result.mark[result.marks++];
+          m.polls = idlePolls;
+          m.ticks = LongTicks();
+        }
+        break;
+      case kStepLoopStart:
+        loopStart = next;
+        loopLeft = 0;
+        break;
+      case kStepLoopEnd:
+        if (loopLeft == 0) loopLeft = s.arg;
+        if (loopLeft > 1) {
+          --loopLeft;
+          next = loopStart;
+        } else {
+          loopLeft = 0;
+        }
+        break;
       case kStepDivide:
         Divide();
       default:
@@ -178,13 +207,8 @@ bool ReadFile(const char* name, void* to, uint16_t size) {
   return ok;
 }
 
-void WriteResult() {
-  Registers r = Dos(0x3C00);
-  r.dx = Offset("RESULT.BIN");
-  Call(r);
-  if (r.Carry()) return;
-  uint16_t handle = r.ax;
-  r = Dos(0x4000);
+void WriteResult(uint16_t handle) {
+  Registers r = Dos(0x4000);
   r.bx = handle;
   r.cx = sizeof result;
   r.dx = Offset(reinterpret_cast<const uint8_t*>(&result));
@@ -197,9 +221,6 @@ void WriteResult() {
     r.dx = 0;
     Call(r);
   }
-  r = Dos(0x3E00);
-  r.bx = handle;
-  Call(r);
 }
 
 void SetClock() {
@@ -264,40 +285,23 @@ uint16_t RunChild(const uint8_t* tail, uint8_t length) {
   return r.Carry() ? r.ax : 0;
 }
 
-}  // namespace
-
-extern "C" void OnIdlePoll() {
-  ++idlePolls;
-  if (!childData) asm volatile("movw %%cs:saved_ss, %0" : "=r"(childData));
-  if (waiting) {
-    if (static_cast<uint16_t>(Ticks() - waitStart) < waitTicks) return;
-    waiting = false;
-  } else if (idleLeft > 0 && --idleLeft > 0) {
-    return;
-  }
-  // Used up at an earlier poll, and the program still runs: end it cleanly.
-  if (next == script.steps && KeyBufferEmpty()) {
-    if (!result.scriptRanOut) CtrlBreak();
-    result.scriptRanOut = 1;
-    return;
-  }
-  RunSteps();
-}
-
-extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
+// One run of the child with the steps from `first` up to the run's end.
+void RunOnce(unsigned first, const uint8_t* tail, uint8_t length) {
+  result = ResultHeader();
   result.magic[0] = 'V';
   result.magic[1] = 'T';
   result.magic[2] = 'R';
   result.magic[3] = '1';
-  if (!ReadFile("SCRIPT.BIN", &file, sizeof file) || script.steps > kMaxSteps) DosExit(1);
-  if (script.setClock) SetClock();
-
+  next = first;
+  for (runEnd = first; runEnd < script.steps && steps[runEnd].kind != kStepEndRun; ++runEnd) {
+  }
+  loopLeft = 0;
+  idlePolls = 0;
+  idleLeft = 0;
+  waiting = false;
+  childData = 0;
   if (script.paint) Paint(script.paint);
   CaptureScreen(result.start);
-  Registers m = Dos(0x4800);
-  m.bx = kMaxSnaps * kSnapParas;
-  Call(m);
-  if (!m.Carry()) snapSegment = m.ax;
   FarAddress ours = {CodeSegment(), Offset(Int16Hook)};
   SaveVectors();
   FarAddress previous = ReadVector(0x16);
@@ -313,6 +317,48 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   result.exitCode = r.AL();
   result.exitType = r.AH();
   CaptureScreen(result.final);
-  WriteResult();
+}
+
+}  // namespace
+
+extern "C" void OnIdlePoll() {
+  ++idlePolls;
+  if (!childData) asm volatile("movw %%cs:saved_ss, %0" : "=r"(childData));
+  if (waiting) {
+    if (static_cast<uint16_t>(Ticks() - waitStart) < waitTicks) return;
+    waiting = false;
+  } else if (idleLeft > 0 && --idleLeft > 0) {
+    return;
+  }
+  // Used up at an earlier poll, and the program still runs: end it cleanly.
+  if (next == runEnd && KeyBufferEmpty()) {
+    if (!result.scriptRanOut) CtrlBreak();
+    result.scriptRanOut = 1;
+    return;
+  }
+  RunSteps();
+}
+
+extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
+  if (!ReadFile("SCRIPT.BIN", &file, sizeof file) || script.steps > kMaxSteps) DosExit(1);
+  if (script.setClock) SetClock();
+  Registers m = Dos(0x4800);
+  m.bx = kMaxSnaps * kSnapParas;
+  Call(m);
+  if (!m.Carry()) snapSegment = m.ax;
+  Registers r = Dos(0x3C00);
+  r.dx = Offset("RESULT.BIN");
+  Call(r);
+  if (r.Carry()) DosExit(1);
+  uint16_t handle = r.ax;
+  unsigned first = 0;
+  do {
+    RunOnce(first, tail, length);
+    WriteResult(handle);
+    first = runEnd + 1;
+  } while (first < script.steps && result.execError == 0);
+  r = Dos(0x3E00);
+  r.bx = handle;
+  Call(r);
   DosExit(0);
 }

@@ -1,5 +1,6 @@
 // The files between the host runner and the DOS helper VTRUN.EXE, in the
-// DOSBox folder: SCRIPT.BIN (host to helper), RESULT.BIN (helper to host).
+// DOSBox folder: SCRIPT.BIN (host to helper), RESULT.BIN (helper to host:
+// one ResultHeader and its Screens per run of VELKOR).
 // Shared by both sides, so plain <stdint.h> and packed records.
 #pragma once
 #include <stdint.h>
@@ -17,6 +18,10 @@ enum StepKind : uint8_t {
   kStepDosBreak = 'C',   // interrupt 23h, as DOS calls it on Ctrl-C
   kStepDivide = 'Z',     // a division by zero, in the program's context
   kStepSetByte = 'P',    // arg: offset in segment 0000h; value: the byte
+  kStepMark = 'M',       // the idle polls so far and the BIOS tick count into the result
+  kStepLoopStart = '[',  // the steps up to the next kStepLoopEnd repeat
+  kStepLoopEnd = ']',    // arg: passes in all
+  kStepEndRun = 'E',     // this run's script ends; the steps after it run VELKOR anew
 };
 
 struct __attribute__((packed)) Step {
@@ -25,8 +30,14 @@ struct __attribute__((packed)) Step {
   uint16_t arg;
 };
 
-const unsigned kMaxSteps = 200;
-const unsigned kMaxSnaps = 24;
+const unsigned kMaxSteps = 400;  // in all runs
+const unsigned kMaxSnaps = 24;   // per run
+const unsigned kMaxMarks = 40;   // per run
+
+struct __attribute__((packed)) Mark {
+  uint32_t polls;  // idle polls of the program so far
+  uint32_t ticks;  // BIOS tick count
+};
 
 struct __attribute__((packed)) ScriptHeader {
   char magic[4];  // "VTS1"
@@ -58,6 +69,8 @@ struct __attribute__((packed)) ResultHeader {
   uint16_t divideSegment, divideOffset, childPsp;  // where step Z divided
   uint8_t changedVectors[32];    // bit n: vector n differs after the run
   uint16_t stackUsed;            // deepest use of the child's stack, bytes
+  uint8_t marks;
+  Mark mark[kMaxMarks];
   Screen start;                  // before the program started
   Screen final;                  // after it ended
   // followed by `snaps` Screens
