@@ -300,6 +300,11 @@ void RunOnce(unsigned first, const uint8_t* tail, uint8_t length) {
   idleLeft = 0;
   waiting = false;
   childData = 0;
+  {
+    // A break leaves its 0000h behind; each run starts with an empty buffer.
+    InterruptsHeld held;
+    PokeWord(kBios, 0x1C, PeekWord(kBios, 0x1A));
+  }
   if (script.paint) Paint(script.paint);
   CaptureScreen(result.start);
   FarAddress ours = {CodeSegment(), Offset(Int16Hook)};
