@@ -28,14 +28,8 @@ Text Status4Value() { return DecimalText(CmosStatusRegister(4)); }
 Text DiagnosticValue() { return DecimalText(CmosDiagnosticStatus()); }
 Text ShutdownValue() { return DecimalText(CmosShutdownStatus()); }
 
-struct CmosRow {
-  const char* label;
-  RowValue value;
-  const char* source;
-};
-
 // Rows 1 to 15; the step of each row is its number.
-const CmosRow kRows[kResultRows] = {
+const PageRow kRows[kResultRows] = {
     {"CMOS-Datum:", DateValue, "CMOS-Bytes 07h-09h"},
     {"CMOS-Uhrzeit:", TimeValue, "CMOS-Bytes 0/2/4"},
     {"Geräte-Byte:", EquipmentValue, "CMOS-Byte  14h"},
@@ -56,13 +50,6 @@ const CmosRow kRows[kResultRows] = {
 }  // namespace
 
 void CmosPage() {
-  ClearResultTable();
-  SetStandardColumnHeads();
-  for (uint8_t i = 0; i < kResultRows; ++i) {
-    uint8_t row = static_cast<uint8_t>(i + 1);
-    if (TestMode) ShowTestStatus(row);
-    // Padded to the field: a shorter value must not leave digits of the last one.
-    SetRow(row, Text(kRows[i].label), PadRight(kRows[i].value(), ' ', kResultWidth), Text(kRows[i].source));
-  }
+  FillPageRows(kRows, kResultRows, kResultWidth);
   PageTitle = "C M O S  -  S E T U P";
 }

@@ -45,13 +45,10 @@ Text FixedDiskRow() { return DecimalText(FixedDiskCount()); }
 Text BlockDeviceRow() { return DecimalText(BlockDeviceCount()); }
 Text LogicalDriveRow() { return DecimalText(LogicalDriveCount()); }
 
-struct Row {
-  const char* label;
-  Text (*result)();
-  const char* source;
-};
+// The keyboard row's source names the byte that decided.
+const char* KeyboardSource() { return KeyboardType() == 2 ? "0000h:0496h Byte" : "0000h:0497h Byte"; }
 
-const Row kRows[] = {
+const PageRow kRows[] = {
     {"Computer-Typ:", ComputerRow, "F000h:FFFEh Byte"},
     {"Monitor-Typ:", MonitorRow, "0000h:0488h Byte"},
     {"EGA- oder VGA-Adapter:", EgaVgaRow, "0000h:04A8h Byte"},
@@ -61,7 +58,7 @@ const Row kRows[] = {
     {"Lightpen:", LightPenRow, "Interrupt 10h"},
     {"Gameport:", GamePortRow, "Interrupt 11h"},
     {"Co-Prozessor:", CoprocessorRow, "0000h:0410h Byte"},
-    {"Tastatur:", KeyboardRow, 0},  // its source names the byte that decided
+    {"Tastatur:", KeyboardRow, 0, KeyboardSource},
     {"Boot-Laufwerk:", BootDriveRow, "Interrupt 11h +DOS"},
     {"Disketten-Laufwerke:", DisketteRow, "Interrupt 11h"},
     {"Anzahl Festplatten:", FixedDiskRow, "DOS-Funktion 44h"},
@@ -72,16 +69,6 @@ const Row kRows[] = {
 }  // namespace
 
 void HardwareConfigurationPage() {
-  ClearResultTable();
-  SetStandardColumnHeads();
-  uint8_t n = 0;
-  for (const Row& row : kRows) {
-    ++n;
-    if (TestMode) ShowTestStatus(n);
-    Text result = row.result();
-    const char* source = row.source;
-    if (!source) source = KeyboardType() == 2 ? "0000h:0496h Byte" : "0000h:0497h Byte";
-    SetRow(n, row.label, result, source);
-  }
+  FillPageRows(kRows, sizeof kRows / sizeof kRows[0]);
   PageTitle = "H A R D W A R E  -  K O N F I G U R A T I O N";
 }

@@ -76,16 +76,11 @@ Text ScreenBufferValue() { return "  " + DecimalText(ScreenBufferSize()) + " Byt
 
 typedef Text (*RowValue)();
 
-struct MemoryRow {
-  const char* label;
-  RowValue value;  // 0: an empty row, without a test step
-  const char* source;
-};
-
 const char kEms[] = "Interrupt 67h";
 
 // Rows 1 to 15; the step of each row is its number.
-const MemoryRow kRows[kResultRows] = {
+// A row without a result function is empty and takes no test step.
+const PageRow kRows[kResultRows] = {
     {"Hauptspeicher gesamt:", BaseValue, "0000h:0413h Word"},
     {"Hauptspeicher gesamt:", BiosValue, "Interrupt 12h"},
     {"Hauptspeicher frei:", FreeValue, "DOS-Funktion 48h"},
@@ -106,13 +101,6 @@ const MemoryRow kRows[kResultRows] = {
 }  // namespace
 
 void MemoryPage() {
-  ClearResultTable();
-  SetStandardColumnHeads();
-  for (uint8_t i = 0; i < kResultRows; ++i) {
-    if (!kRows[i].value) continue;
-    uint8_t row = static_cast<uint8_t>(i + 1);
-    if (TestMode) ShowTestStatus(row);
-    SetRow(row, Text(kRows[i].label), kRows[i].value(), Text(kRows[i].source));
-  }
+  FillPageRows(kRows, kResultRows);
   PageTitle = "S P E I C H E R  -  A U S W E R T U N G";
 }

@@ -65,13 +65,7 @@ Text StartupRow() {
   return t;
 }
 
-struct Row {
-  const char* label;
-  Text (*result)();
-  const char* source;
-};
-
-const Row kRows[] = {
+const PageRow kRows[] = {
     {"DOS-Version:", VersionRow, "DOS-Funktion 30h"},
     {"Länder-Code:", CountryRow, "DOS-Funktion 38h"},
     {"Hersteller-Code:", OemRow, "DOS-Funktion 30h"},
@@ -92,13 +86,6 @@ const Row kRows[] = {
 }  // namespace
 
 void OperatingSystemPage() {
-  ClearResultTable();
-  SetStandardColumnHeads();
-  uint8_t n = 0;
-  for (const Row& row : kRows) {
-    ++n;
-    if (TestMode) ShowTestStatus(n);
-    SetRow(n, row.label, row.result(), row.source);
-  }
+  FillPageRows(kRows, sizeof kRows / sizeof kRows[0]);
   PageTitle = "B E T R I E B S S Y S T E M   A L L G .";
 }

@@ -36,14 +36,8 @@ Text ControllerPort() { return DecimalText(CrtControllerPort()); }
 Text ModeRegister() { return BinaryByte(PeekByte(kBiosData, 0x0465)); }
 Text ColourRegister() { return BinaryByte(PeekByte(kBiosData, 0x0466)); }
 
-struct VideoRow {
-  const char* label;
-  Text (*value)();
-  const char* source;
-};
-
 // Rows 1 to 15; the step of each row is its number.
-const VideoRow kRows[kResultRows] = {
+const PageRow kRows[kResultRows] = {
     {"Videomodus beim Start:", InitialMode, "Interrupt 11h"},
     {"Videomodus aktuell:", ModeFromBios, "Interrupt 10h"},
     {"Videomodus aktuell:", ModeNumber, "Interrupt 10h"},
@@ -65,13 +59,6 @@ const VideoRow kRows[kResultRows] = {
 
 void VideoPage() {
   firstAnswer = CurrentVideoMode();  // before everything else, the trace included
-  ClearResultTable();
-  SetStandardColumnHeads();
-  for (uint8_t i = 0; i < kResultRows; ++i) {
-    uint8_t row = static_cast<uint8_t>(i + 1);
-    if (TestMode) ShowTestStatus(row);
-    // Padded to the field: a shorter value must not leave digits of the last one.
-    SetRow(row, Text(kRows[i].label), PadRight(kRows[i].value(), ' ', kResultWidth), Text(kRows[i].source));
-  }
+  FillPageRows(kRows, kResultRows, kResultWidth);
   PageTitle = "V I D E O  /  G R A F I K K A R T E";
 }

@@ -2,6 +2,7 @@
 
 #include "pages/status_panels.h"
 #include "probes/machine.h"
+#include "screen/format.h"
 #include "screen/screen.h"
 #include "screen/text_basics.h"
 
@@ -182,4 +183,18 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   ResultTable[row].Label = label;
   ResultTable[row].Result = result;
   ResultTable[row].Source = source;
+}
+
+void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {
+  ClearResultTable();
+  SetStandardColumnHeads();
+  for (uint8_t i = 0; i < count; ++i) {
+    const PageRow& r = rows[i];
+    if (!r.result) continue;
+    uint8_t row = static_cast<uint8_t>(i + 1);
+    if (TestMode) ShowTestStatus(row);
+    Text result = r.result();
+    if (resultWidth) result = PadRight(result, ' ', resultWidth);
+    SetRow(row, r.label, result, r.sourceOf ? r.sourceOf() : r.source);
+  }
 }
