@@ -1,8 +1,8 @@
 // Figures of VELKOR.EXE in DOSBox, for bench/dos_cycles.sh and
 // bench/dos_soak.sh:
 //
-//   velkor_dos_figures cycles [TICKS]  page cycles per second at a fixed 3000
-//                                      instructions a millisecond (a 386SX)
+//   velkor_dos_figures cycles [TICKS [PAGES]]  page cycles per second at a
+//                                      fixed 3000 instructions a millisecond (a 386SX)
 //   velkor_dos_figures soak [PASSES]   every page and back to the menu, PASSES
 //                                      times, at DOSBox's full speed
 #include <chrono>
@@ -23,8 +23,7 @@ const int kCyclesPerMs = 3000;
 // Keyboard polls one page cycle makes: page O asks the BIOS twice (01h, 11h).
 int PollsPerCycle(char page) { return page == 'O' ? 2 : 1; }
 
-int Cycles(int ticks) {
-  const std::string pages = "ABCDEFGHIKLMNOQJ";
+int Cycles(int ticks, const std::string& pages) {
   vt::DosboxSession s;
   s.Cycles(kCyclesPerMs).TimeLimit(300).Idle();
   // Each window starts and ends at the first poll after a tick.
@@ -71,12 +70,12 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   int n = argc > 2 ? std::atoi(argv[2]) : 0;
   try {
-    if (mode == "cycles") return Cycles(n > 0 ? n : 18);
+    if (mode == "cycles") return Cycles(n > 0 ? n : 18, argc > 3 ? argv[3] : "ABCDEFGHIKLMNOQJ");
     if (mode == "soak") return Soak(n > 0 ? n : 1000);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: velkor_dos_figures cycles [TICKS] | soak [PASSES]\n");
+  std::fprintf(stderr, "usage: velkor_dos_figures cycles [TICKS [PAGES]] | soak [PASSES]\n");
   return 2;
 }

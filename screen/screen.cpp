@@ -227,8 +227,9 @@ void WriteText(const uint8_t* p, unsigned n) {
   unsigned i = 0;
   while (i < n) {
     // A run of ordinary characters up to the window's edge: one machine call.
-    unsigned run = 0, room = s.x2 - s.cx + 1u;
-    while (runs && run < room && i + run < n && !IsControl(p[i + run])) ++run;
+    unsigned run = 0, room = s.x2 - s.cx + 1u, limit = runs ? n - i : 0;
+    if (limit > room) limit = room;
+    while (run < limit && !IsControl(p[i + run])) ++run;
     if (run == 0) {
       Put(p[i++]);
       continue;

@@ -5,6 +5,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// The appends of every capacity share these (one copy of the code, and a
+// block move rather than a loop that stores the length at each character).
+// Both return the new length.
+uint8_t AppendBytes(uint8_t* ch, uint8_t len, uint8_t cap, const uint8_t* p, unsigned n);
+uint8_t AppendString(uint8_t* ch, uint8_t len, uint8_t cap, const char* s);
+
 template <unsigned Cap>
 struct ShortText {
   static_assert(Cap >= 1 && Cap <= 255, "a text holds at most 255 characters");
@@ -28,12 +34,8 @@ struct ShortText {
   }
 
   // Appending beyond the capacity drops what does not fit.
-  void Append(const uint8_t* p, unsigned n) {
-    for (unsigned i = 0; i < n && len < Cap; ++i) ch[len++] = p[i];
-  }
-  void Append(const char* s) {
-    while (*s && len < Cap) ch[len++] = static_cast<uint8_t>(*s++);
-  }
+  void Append(const uint8_t* p, unsigned n) { len = AppendBytes(ch, len, Cap, p, n); }
+  void Append(const char* s) { len = AppendString(ch, len, Cap, s); }
   template <unsigned C2>
   void Append(const ShortText<C2>& o) { Append(o.ch, o.len); }
   void Append(uint8_t c) {

@@ -37,13 +37,21 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 
 void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
                uint8_t attribute) {
-  // FS is loaded once for the whole run of cells.
-  asm volatile("movw %w0, %%fs" : : "r"(segment));
-  for (uint8_t i = 0; i < count; ++i) {
-    uint16_t cell = static_cast<uint16_t>(chars[i] | (attribute << 8));
-    asm volatile("movw %w1, %%fs:(%w0)" : : "b"(offset), "r"(cell) : "memory");
-    offset = static_cast<uint16_t>(offset + 2);
-  }
+  if (count == 0) return;
+  // LODSB fills AL under the attribute in AH, STOSW stores the cell: the
+  // redraw's inner loop. ES is ours for the moment and put back.
+  uint16_t n = count;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n"
+      "1:\tlodsb\n\t"
+      "stosw\n\t"
+      "decw %%cx\n\t"
+      "jnz 1b\n\t"
+      "popw %%es"
+      : "+S"(chars), "+D"(offset), "+c"(n)
+      : "r"(segment), "a"(static_cast<uint16_t>(attribute << 8))
+      : "memory", "cc");
 }
 
 uint8_t PortIn(uint16_t port) {
