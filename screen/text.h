@@ -18,6 +18,13 @@ struct ShortText {
   uint8_t ch[Cap];
 
   ShortText() : len(0) {}
+  // Copies move the characters in use, not the whole capacity.
+  ShortText(const ShortText& o) : len(o.len) { __builtin_memcpy(ch, o.ch, len); }
+  ShortText& operator=(const ShortText& o) {
+    len = o.len;
+    __builtin_memmove(ch, o.ch, len);
+    return *this;
+  }
   ShortText(const char* s) : len(0) { Append(s); }
   template <unsigned C2>
   ShortText(const ShortText<C2>& o) : len(0) { Append(o.ch, o.len); }

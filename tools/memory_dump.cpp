@@ -82,8 +82,11 @@ Text DumpRow(uint8_t k) {
   t.Append(' ');
   const uint8_t* bytes = &DumpBuffer[16u * k];
   for (uint8_t i = 0; i < 16; ++i) {
+    // The digits straight into the row: 256 of these a pass.
+    static const char kHex[] = "0123456789ABCDEF";
     if (i == 8) t.Append(' ');
-    t.Append(HexByte(bytes[i]));
+    t.Append(kHex[bytes[i] >> 4]);
+    t.Append(kHex[bytes[i] & 0x0F]);
     t.Append(' ');
   }
   t.Append(kDoubleBar);
