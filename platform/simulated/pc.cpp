@@ -128,6 +128,13 @@ void Pc::FarCall(FarAddress routine, Registers& regs) {
   handler(regs);
 }
 
+std::vector<uint32_t> Pc::ServedAddresses() const {
+  std::vector<uint32_t> all;
+  for (const auto& s : services_) all.push_back(s.first);
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 void Pc::ServePort(uint16_t port, PortRead read, PortWrite write) {
   ports_[port] = {std::move(read), std::move(write)};
 }

@@ -66,6 +66,8 @@ class Pc {
   FarAddress Vector(uint8_t number);
   void Interrupt(uint8_t number, Registers& regs);
   void FarCall(FarAddress routine, Registers& regs);
+  // The linear addresses that handlers serve, in ascending order.
+  std::vector<uint32_t> ServedAddresses() const;
 
   // DOS functions by AH, dispatched by the interrupt 21h handler.
   void SetDosFunction(uint8_t ah, Handler handler) { dosFunctions_[ah] = std::move(handler); }
