@@ -10,3 +10,6 @@ echo
 bench/terminal_pages.sh 4
 echo
 bench/dos_cycles.sh 12
+echo
+# Soak: page A of the simulated PC for 100 000 cycles, memory before and after.
+build/bench/velkor_soak a 100000

@@ -1,0 +1,15 @@
+// libFuzzer target: VELKOR on the simulated PC, typed at by random keys,
+// with the machine changing under it.
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/machine_ops.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string problem = fuzz::RunProgramOps(data, size);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "machine fault: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
