@@ -162,7 +162,8 @@ TEST(CmosPage, RowsOfTheVgaAt) {
   for (const vt::Snapshot* shot : {&s.snap(0), &s.snap(1)}) {  // after H still decimal
     for (int i = 0; i < 15; ++i) {
       EXPECT_EQ(shot->Text(5, i + 9, 30), Field(rows[i].label, 30)) << shot->Dump();
-      if (shot == &s.snap(0) || i != 1) {  // the clock has moved on by the second shot
+      // By the second shot the clock has moved on and the chip has raised its flags.
+      if (shot == &s.snap(0) || (i != 1 && i != 11)) {
         EXPECT_EQ(ResultOf(*shot, i + 1), Field(rows[i].result, 25));
       }
       EXPECT_EQ(shot->Text(60, i + 9, 18), Field(rows[i].source, 18));
@@ -201,6 +202,31 @@ TEST(CmosPage, SecondsAdvanceTwiceASecondUnderTheVirtualClock) {
   for (const vt::Snapshot& shot : s.snaps()) seconds.push_back(shot.Text(35, 10, 8));
   EXPECT_EQ(seconds, (std::vector<std::string>{"09:05:30", "09:05:30", "09:05:31", "09:05:31", "09:05:32",
                                                "09:05:32", "09:05:33", "09:05:33"}));
+}
+
+// Status register 3 (0Ch) shows the flags the chip raised since the last
+// read: the periodic flag after 1/1024 s at rate 6, the update flag after
+// each second boundary, the request flag for an enabled one; reading clears.
+TEST(CmosPage, StatusRegister3ShowsTheFlagsRaisedSinceItsLastRead) {
+  struct Case {
+    const char* what;
+    void (*change)(sim::CmosProfile&);
+    std::vector<std::string> cycles;
+  } cases[] = {
+      {"rate 6", [](sim::CmosProfile&) {}, {"0", "64", "80", "64", "80"}},
+      {"no periodic rate", [](sim::CmosProfile& c) { c.statusA = 0x20; }, {"0", "0", "16", "0", "16"}},
+      {"update interrupt on", [](sim::CmosProfile& c) { c.statusB = 0x12; }, {"0", "64", "208", "64", "208"}},
+      {"clock halted", [](sim::CmosProfile& c) { c.statusB = 0x82; }, {"0", "64", "64", "64", "64"}},
+      {"flags from power-on", [](sim::CmosProfile& c) { c.statusC = 0x20; }, {"32", "64", "80", "64", "80"}},
+  };
+  for (const Case& k : cases) {
+    vt::Session s(VgaAtWith(k.change), {1994, 12, 5, 9, 5, 30, 0});
+    s.Keys("b");
+    for (size_t i = 0; i < k.cycles.size(); ++i) s.Idle(1).Snap();
+    s.Run();
+    for (size_t i = 0; i < k.cycles.size(); ++i)
+      EXPECT_EQ(ResultOf(s.snap(i), 12), Field(k.cycles[i], 25)) << k.what << ", cycle " << i << "\n" << s.snap(i).Dump();
+  }
 }
 
 TEST(CmosPage, TraceStepsComeOnTopOfTheHalfSecondWait) {

@@ -1,7 +1,8 @@
 // The AT's real-time clock and setup memory behind ports 70h (index, written)
 // and 71h (data). The clock registers show the machine's clock at the moment
 // of the read, in BCD or binary and in 24- or 12-hour form as register 0Bh
-// says; the rest is the setup of the profile, which the data port can change.
+// says; status register 0Ch gathers the chip's event flags between two reads;
+// the rest is the setup of the profile, which the data port can change.
 #include <memory>
 
 #include "platform/simulated/pc.h"
@@ -9,13 +10,33 @@
 namespace sim {
 namespace {
 
-const uint8_t kStatusB = 0x0B;
-const uint8_t kBinaryMode = 0x04, k24Hours = 0x02;
+const uint8_t kStatusA = 0x0A, kStatusB = 0x0B, kStatusC = 0x0C;
+const uint8_t kBinaryMode = 0x04, k24Hours = 0x02, kHalted = 0x80;
+// Register 0Ch: interrupt request, periodic, alarm and update-ended flags;
+// register 0Bh enables the interrupts with the same bits.
+const uint8_t kIrqFlag = 0x80, kEventFlags = 0x70, kPeriodicFlag = 0x40, kUpdateFlag = 0x10;
 
 struct Cmos {
   uint8_t index = 0;
   uint8_t ram[128] = {};
+  int64_t lastStatusRead = 0;  // microseconds: the flags gather from here
 };
+
+// The flags raised since the last read: the periodic flag at the rate of
+// register 0Ah whether or not its interrupt is enabled, the update flag
+// once a second while the clock runs. Reading clears them, as on the chip.
+uint8_t ReadStatusC(Pc& pc, Cmos& chip) {
+  int64_t now = pc.clock().Now(), last = chip.lastStatusRead;
+  uint8_t flags = chip.ram[kStatusC];
+  uint8_t rate = chip.ram[kStatusA] & 0x0F;
+  int shift = rate <= 2 ? rate + 6 : rate - 1;  // rates 1 and 2 repeat 8 and 9 on a 32 kHz base
+  if (rate != 0 && now - last >= (1000000LL << shift) / 32768) flags |= kPeriodicFlag;
+  if (!(chip.ram[kStatusB] & kHalted) && now / 1000000 != last / 1000000) flags |= kUpdateFlag;
+  if (flags & chip.ram[kStatusB] & kEventFlags) flags |= kIrqFlag;
+  chip.ram[kStatusC] = 0;
+  chip.lastStatusRead = now;
+  return flags;
+}
 
 bool IsClockRegister(uint8_t reg) { return reg <= 0x09 || reg == 0x32; }
 
@@ -71,6 +92,7 @@ void InstallCmos(Pc& pc) {
   r[0x1A] = p.hardDisk2Type;
   r[0x30] = r[0x17];  // extended memory found by the power-on test
   r[0x31] = r[0x18];
+  chip->lastStatusRead = pc.clock().Now();
 
   // Bit 7 of the index masks the NMI and is not part of the number.
   pc.ServePort(0x70, nullptr, [chip](uint8_t v) { chip->index = v & 0x7F; });
@@ -78,6 +100,7 @@ void InstallCmos(Pc& pc) {
       0x71,
       [&pc, chip]() {
         uint8_t reg = chip->index;
+        if (reg == kStatusC) return ReadStatusC(pc, *chip);
         return IsClockRegister(reg) ? ClockRegister(pc, *chip, reg) : chip->ram[reg];
       },
       [chip](uint8_t v) {

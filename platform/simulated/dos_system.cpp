@@ -58,10 +58,10 @@ void WriteList(Pc& pc) {
   const DosSettingsProfile& s = pc.profile().dosSettings;
   int version = Version(pc);
   ListLayout at = LayoutFor(version);
-  uint8_t blockDevices = static_cast<uint8_t>(s.drives.size());
+  uint8_t blockDevices = static_cast<uint8_t>(s.listBlockDevices >= 0 ? s.listBlockDevices : s.drives.size());
   pc.Store16(kLists + at.sectorSize, 512);
   pc.Store8(kLists + at.blockDevices, blockDevices);
-  pc.Store8(kLists + at.lastDrive, std::max(s.lastDrive, blockDevices));
+  pc.Store8(kLists + at.lastDrive, std::max(s.lastDrive, static_cast<uint8_t>(s.drives.size())));
   pc.Store16(kLists + at.nulDevice, 0xFFFF);  // end of the device chain
   pc.Store16(kLists + at.nulDevice + 2, 0xFFFF);
   pc.Store16(kLists + at.nulDevice + 4, 0x8004);  // character device, NUL
@@ -217,10 +217,14 @@ void InstallDosSystem(Pc& pc) {
   BuildArena(pc);
 
   ListLayout layout = LayoutFor(Version(pc));
-  auto driveCount = [&pc, layout] { return pc.Read8(kLists + layout.blockDevices); };
+  // A drive letter that DOS has a device for.
+  auto validDrive = [&pc](uint8_t drive) {
+    const std::string& drives = pc.profile().dosSettings.drives;
+    return drive < drives.size() && drives[drive] != '-';
+  };
 
-  pc.SetDosFunction(0x0E, [&pc, layout, driveCount](Registers& r) {
-    if (r.DL() < driveCount()) pc.Write8(kCurrentDrive, r.DL());
+  pc.SetDosFunction(0x0E, [&pc, layout, validDrive](Registers& r) {
+    if (validDrive(r.DL())) pc.Write8(kCurrentDrive, r.DL());
     r.SetAL(pc.Read8(kLists + layout.lastDrive));
   });
   pc.SetDosFunction(0x19, [&pc](Registers& r) { r.SetAL(pc.Read8(kCurrentDrive)); });
@@ -246,12 +250,11 @@ void InstallDosSystem(Pc& pc) {
       default: r.SetAL(0xFF); break;
     }
   });
-  pc.SetDosFunction(0x44, [&pc, driveCount](Registers& r) {
+  pc.SetDosFunction(0x44, [&pc, validDrive](Registers& r) {
     if (r.AL() != 0x08) return Fail(r, kInvalidFunction);
     uint8_t drive = r.BL() == 0 ? pc.Read8(kCurrentDrive) : static_cast<uint8_t>(r.BL() - 1);
-    const std::string& drives = pc.profile().dosSettings.drives;
-    if (drive >= driveCount() || drive >= drives.size()) return Fail(r, kInvalidDrive);
-    r.ax = drives[drive] == 'r' ? 0 : 1;
+    if (!validDrive(drive)) return Fail(r, kInvalidDrive);
+    r.ax = pc.profile().dosSettings.drives[drive] == 'r' ? 0 : 1;
     Succeed(r);
   });
   pc.SetDosFunction(0x48, [&pc](Registers& r) { Allocate(pc, r); });

@@ -77,12 +77,14 @@ void InstallKeyboardBios(Pc& pc) {
   pc.Store16(0x41C, 0x1E);
   pc.Store16(0x480, 0x1E);
   pc.Store16(0x482, 0x3E);
-  pc.Store8(0x417, 0x20);  // Num Lock on, as most BIOSes start
+  const KeyboardProfile& k = pc.profile().keyboard;
+  pc.Store8(0x417, k.numLock ? 0x20 : 0x00);  // most BIOSes start with Num Lock on
   // An enhanced keyboard sets bit 4 of 0496h; an AT keyboard leaves the
   // acknowledge bit 4 of 0497h set; an XT BIOS keeps neither byte.
-  uint8_t kind = pc.profile().keyboard.kind;
-  pc.Store8(0x496, kind == 2 ? 0x10 : 0x00);
-  pc.Store8(0x497, kind == 2 ? 0x02 : kind == 1 ? 0x12 : 0x00);  // Num Lock LED
+  pc.Store8(0x496, k.kind == 2 ? 0x10 : 0x00);
+  uint8_t leds = k.kind != 0 && k.numLock ? 0x02 : 0x00;
+  uint8_t acknowledge = k.kind == 1 || (k.kind == 2 && k.acknowledged) ? 0x10 : 0x00;
+  pc.Store8(0x497, static_cast<uint8_t>(leds | acknowledge));
 
   pc.HookInterrupt(0x16, [&pc](Registers& r) {
     uint8_t fn = r.AH();

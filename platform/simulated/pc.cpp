@@ -115,6 +115,7 @@ FarAddress Pc::Vector(uint8_t number) {
 
 void Pc::Interrupt(uint8_t number, Registers& regs) {
   ++interruptCalls[number];
+  regs.flags = profile_.cpu.flags;  // the program's own, not the record's
   SyncTicks();
   FarAddress v = Vector(number);
   if (v.IsNull()) return;
@@ -122,6 +123,7 @@ void Pc::Interrupt(uint8_t number, Registers& regs) {
 }
 
 void Pc::FarCall(FarAddress routine, Registers& regs) {
+  regs.flags = profile_.cpu.flags;
   auto it = services_.find(Linear(routine.segment, routine.offset));
   if (it == services_.end()) return;  // nothing there: registers come back unchanged
   Handler handler = it->second;  // a copy: the handler may serve new routines

@@ -73,6 +73,7 @@ Profile Xt() {
   p.dosSettings.shellParagraphs = 0x00C0;
   p.dosSettings.secondsSinceBoot = 40;
   p.keyboard.kind = 0;
+  p.cpu.flags = 0xF202;  // an 8088
   p.diskette.controller = 0x00;
   p.diskette.mediaA = 0x00;  // no media state on an XT BIOS
   p.diskette.mediaB = 0x00;
@@ -123,10 +124,67 @@ Profile Mono() {
   return p;
 }
 
+// DOSBox 0.74 as the DOSBox tests run it (machine=svga_s3, memsize=4, EMS,
+// XMS and UMBs on, no serial ports): what its BIOS, DOS and drivers answer.
+Profile Dosbox() {
+  Profile p;
+  p.name = "dosbox";
+  p.description = "DOSBox 0.74 (svga_s3, 4 MB), DOS 5.00, USA";
+  p.bios.modelByte = 0xFC;
+  p.bios.date = "01/01/92";
+  p.bios.equipment = 0xD026;  // no diskette bit, coprocessor, 80x25 colour, game port, 3 LPT
+  p.bios.baseMemoryKb = 640;
+  p.bios.waitService = true;
+  p.video.mode = 3;
+  p.video.egaVga = true;
+  p.video.characterHeight = 16;
+  p.video.egaInfo = 0x60;
+  p.video.egaSwitches = 0x09;
+  p.video.displayCombination = 0x08;
+  p.cmos.diskettes = 0x00;
+  p.cmos.hardDisks = 0x00;
+  p.cmos.equipment = 0x26;
+  p.cmos.baseMemoryKb = 640;
+  p.cmos.extendedMemoryKb = 3072;
+  p.dos.major = 5;
+  p.dos.minor = 0;
+  p.dos.oem = 0xFF;
+  p.dos.country = 1;
+  p.ports.serial = {0, 0, 0, 0};
+  p.ports.parallel = {0, 0, 0, 0};
+  p.ports.serialTimeouts = {1, 1, 1, 1};
+  p.ports.parallelTimeouts = {1, 1, 1, 0};
+  p.ports.modemOnCom1 = false;
+  p.ports.printerOnLpt1 = false;
+  p.ports.printerJobs = false;
+  p.memory.emsTotalPages = 256;
+  p.memory.emsFreePages = 180;
+  p.memory.extendedKb = 0;  // XMS has taken it all
+  p.dosSettings.drives = "--f";  // C: mounted; drive Z: of DOSBox's own is beyond what is asked
+  p.dosSettings.listBlockDevices = 0;  // DOSBox keeps no drive in its list of lists
+  p.dosSettings.lastDrive = 26;
+  p.dosSettings.currentDrive = 2;
+  p.dosSettings.bootDrive = 3;
+  p.mouse.buttons = 3;
+  p.mouse.type = 4;  // PS/2
+  p.mouse.irq = 0;
+  p.mouse.versionMajor = 8;
+  p.mouse.versionMinor = 5;
+  p.mouse.stateBufferSize = 496;
+  p.cpu.flags = 0x7202;  // IOPL 3 and NT, as DOSBox's processor runs DOS
+  p.keyboard.numLock = false;
+  p.keyboard.acknowledged = true;
+  p.diskette.controller = 0x00;  // no diskette in the BIOS data area at all
+  p.diskette.mediaA = 0x00;
+  p.diskette.mediaB = 0x00;
+  p.diskette.parameters = {};
+  return p;
+}
+
 }  // namespace
 
 const std::vector<Profile>& AllProfiles() {
-  static const std::vector<Profile> profiles = {VgaAt(), Xt(), Mono()};
+  static const std::vector<Profile> profiles = {VgaAt(), Xt(), Mono(), Dosbox()};
   return profiles;
 }
 

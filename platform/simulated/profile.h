@@ -38,7 +38,7 @@ struct CmosProfile {
   uint16_t extendedMemoryKb = 0;  // 17h/18h
   uint8_t statusA = 0x26;         // 32768 Hz time base, 1024 Hz rate
   uint8_t statusB = 0x02;         // 24-hour clock in BCD
-  uint8_t statusC = 0x00;
+  uint8_t statusC = 0x00;         // flags pending at power-on; live from the first read
   uint8_t statusD = 0x80;         // battery good
   uint8_t diagnostic = 0x00;      // 0Eh
   uint8_t shutdown = 0x00;        // 0Fh
@@ -76,6 +76,8 @@ struct MemoryProfile {
 // The keyboard the BIOS flags in 0496h and 0497h (keyboard_bios.cpp).
 struct KeyboardProfile {
   uint8_t kind = 2;  // 0 XT (83 keys), 1 AT (84 keys), 2 MF-2 (enhanced)
+  bool numLock = true;        // on at start (0417h bit 5), with its LED
+  bool acknowledged = false;  // 0497h bit 4 set by the BIOS's last keyboard command
 };
 
 // DOS beyond its version: settings, drives, memory (dos_system.cpp).
@@ -86,7 +88,8 @@ struct DosSettingsProfile {
   uint8_t switchChar = '/';              // function 37h
   uint16_t systemCodePage = 437;         // function 6601h (DOS 3.30 on)
   uint16_t activeCodePage = 437;
-  std::string drives = "rrf";            // block devices from A: on: r removable, f fixed
+  std::string drives = "rrf";            // drives from A: on: r removable, f fixed, - none
+  int listBlockDevices = -1;             // the list of lists' count; -1: one per drive letter
   uint8_t lastDrive = 5;                 // LASTDRIVE=E
   uint8_t currentDrive = 2;              // 0 = A:
   uint8_t bootDrive = 3;                 // 1 = A: (function 3305h, DOS 4 on)
@@ -125,6 +128,13 @@ struct ResidentProfile {
   uint16_t cdRomDrives = 0;  // drive letters of the CD-ROM extensions
 };
 
+// The processor as far as a software interrupt shows it: the FLAGS the
+// program runs with, which the handler finds and an IRET gives back (bit 1
+// always set, interrupts enabled; an 8086 reads bits 12-15 as 1).
+struct CpuProfile {
+  uint16_t flags = 0x0202;
+};
+
 struct Profile {
   std::string name;
   std::string description;
@@ -139,6 +149,7 @@ struct Profile {
   DisketteProfile diskette;
   MouseProfile mouse;
   ResidentProfile resident;
+  CpuProfile cpu;
 };
 
 const Profile& DefaultProfile();

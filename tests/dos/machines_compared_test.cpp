@@ -1,0 +1,106 @@
+// The simulated profile of DOSBox's machine against DOSBox itself: every
+// table page of the page table, in one run on each machine, compared cell
+// by cell, characters and attributes, except the results that follow the
+// clock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/page_table.h"
+#include "platform/simulated/cp437.h"
+#include "platform/simulated/keys.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/driver/session.h"
+
+namespace {
+
+using sim::key::kEscape;
+
+// The table pages that exist: pages that land later take part at once.
+std::vector<char> TablePages() {
+  std::vector<char> pages;
+  for (char c = 'A'; c <= 'Q'; ++c) {
+    const PageEntry* e = FindPage(static_cast<uint8_t>(c));
+    if (e && !e->IsTool()) pages.push_back(c);
+  }
+  return pages;
+}
+
+// Rows whose result cannot be the same, by their label: DOSBox's CMOS
+// clock is the host's, not the DOS time the helper sets; the chip's event
+// flags and the tick count depend on the moment of the read; DOSBox gives
+// the standard input no time stamp (what it returns is left over in its
+// memory); and the free memory is what VELKOR.EXE and the test helper
+// leave, which changes with every build.
+const char* const kClockLabels[] = {"CMOS-Datum:",         "CMOS-Uhrzeit:", "Register-Status 3:",
+                                    "System-Zeit:",        "Timer-Ticks:",  "Rechner läuft seit:",
+                                    "Hauptspeicher frei:"};
+const int kLabelColumn = 5, kLabelWidth = 25, kResultColumn = 35, kResultWidth = 21;
+
+bool ShowsClock(const vt::Snapshot& s, int row) {
+  std::string label = s.Text(kLabelColumn, row, kLabelWidth);
+  for (const char* l : kClockLabels)
+    if (label.rfind(l, 0) == 0) return true;
+  return false;
+}
+
+bool LeftOut(const vt::Snapshot& s, int column, int row) {
+  return column >= kResultColumn && column < kResultColumn + kResultWidth && ShowsClock(s, row);
+}
+
+std::string Attributes(const vt::Snapshot& s, int row) {
+  std::string out;
+  char hex[4];
+  for (int c = 1; c <= 80; ++c) {
+    std::snprintf(hex, sizeof hex, "%02X", s.Attr(c, row));
+    out += hex;
+  }
+  return out;
+}
+
+// The rows in which the two screens differ, both versions of each.
+std::string Differences(const vt::Snapshot& dosbox, const vt::Snapshot& simulated) {
+  std::string out;
+  for (int row = 1; row <= 25; ++row) {
+    bool chars = false, attrs = false;
+    for (int c = 1; c <= 80; ++c) {
+      if (LeftOut(dosbox, c, row) || LeftOut(simulated, c, row)) continue;
+      chars = chars || dosbox.Char(c, row) != simulated.Char(c, row);
+      attrs = attrs || dosbox.Attr(c, row) != simulated.Attr(c, row);
+    }
+    if (chars) out += "  row " + std::to_string(row) + " DOSBox    |" + dosbox.Row(row) + "|\n" +
+                      "  row " + std::to_string(row) + " simulated |" + simulated.Row(row) + "|\n";
+    if (attrs) out += "  row " + std::to_string(row) + " attributes DOSBox    " + Attributes(dosbox, row) + "\n" +
+                      "  row " + std::to_string(row) + " attributes simulated " + Attributes(simulated, row) + "\n";
+  }
+  return out;
+}
+
+// The same script on both machines: each page, a few cycles, its screen.
+template <class Script>
+void VisitPages(Script& s, const std::vector<char>& pages) {
+  for (char page : pages) s.Keys(std::string(1, static_cast<char>(page + 32))).Idle(3).Snap().Key(kEscape).Idle(2);
+  s.Key(kEscape);
+}
+
+TEST(MachinesCompared, EveryTablePageShowsTheSameOnTheDosboxProfileAsInDosbox) {
+  std::vector<char> pages = TablePages();
+  ASSERT_FALSE(pages.empty());
+  vt::DosboxSession dosbox;
+  dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+  VisitPages(dosbox, pages);
+  ASSERT_EQ(dosbox.Run(), 0);
+  vt::Session simulated("dosbox", vt::kDefaultStart);
+  VisitPages(simulated, pages);
+  ASSERT_EQ(simulated.Run(), 0);
+  ASSERT_EQ(dosbox.snaps().size(), pages.size());
+  ASSERT_EQ(simulated.snaps().size(), pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    std::string d = Differences(dosbox.snap(i), simulated.snap(i));
+    if (!d.empty()) ADD_FAILURE() << "page " << pages[i] << " differs:\n" << d;
+  }
+}
+
+}  // namespace
