@@ -28,6 +28,8 @@ void InstallMouseDriver(Pc& pc) {
       case 0x0000:  // reset and status
         ++m.resets;
         m.displayPage = 0;
+        m.x = 320;  // the pointer to the middle of the 640 x 200 text screen
+        m.y = 100;
         r.ax = 0xFFFF;
         r.bx = p.buttons;
         break;

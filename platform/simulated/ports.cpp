@@ -72,6 +72,11 @@ void SerialBios(Pc& pc, Registers& r) {
 void PrinterBios(Pc& pc, Registers& r) {
   uint8_t fn = r.AH();
   if (fn > 0x02) return;
+  if (pc.profile().ports.printerlessBios) {  // no printer emulation behind the BIOS
+    if (fn == 0x00) r.SetAH(0x01);
+    if (fn == 0x02) r.SetAH(0x00);
+    return;
+  }
   uint16_t base = TableEntry(pc, kParallelTable, r.dx);
   if (base == 0) return;  // AH stays as passed in
   ParallelPort* port = pc.ports->ParallelAt(base);

@@ -141,6 +141,7 @@ Profile Dosbox() {
   p.video.egaInfo = 0x60;
   p.video.egaSwitches = 0x09;
   p.video.displayCombination = 0x08;
+  p.video.combinationClearsAh = true;
   p.cmos.diskettes = 0x00;
   p.cmos.hardDisks = 0x00;
   p.cmos.equipment = 0x26;
@@ -160,6 +161,10 @@ Profile Dosbox() {
   p.memory.emsTotalPages = 256;
   p.memory.emsFreePages = 180;
   p.memory.extendedKb = 0;  // XMS has taken it all
+  p.memory.emsPageFrame = 0xE000;
+  p.memory.xmsRevision = 0x0301;
+  p.memory.xmsHma = false;
+  p.ports.printerlessBios = true;
   p.dosSettings.drives = "--f";  // C: mounted; drive Z: of DOSBox's own is beyond what is asked
   p.dosSettings.listBlockDevices = 0;  // DOSBox keeps no drive in its list of lists
   p.dosSettings.lastDrive = 26;

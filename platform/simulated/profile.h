@@ -23,6 +23,7 @@ struct VideoProfile {
   uint8_t egaInfo = 0;             // 0487h
   uint8_t egaSwitches = 0;         // 0488h
   uint8_t displayCombination = 0;  // interrupt 10h 1A00h answer, 0 = not supported
+  bool combinationClearsAh = false;  // that answer sets AX = 001Ah, not AL alone
 };
 
 // The AT's clock and setup chip behind ports 70h and 71h; the clock registers
@@ -54,6 +55,9 @@ struct PortsProfile {
   bool modemOnCom1 = true;
   bool printerOnLpt1 = true;
   bool printerJobs = true;  // the printer on LPT1 works through print jobs on the clock
+  // An interrupt 17h that knows no ports (DOSBox): status 00h, a character
+  // times out, whatever the port table holds.
+  bool printerlessBios = false;
 };
 
 struct DosProfile {
@@ -68,7 +72,11 @@ struct MemoryProfile {
   uint16_t emsTotalPages = 256;   // 16 KB pages, function 42h DX
   uint16_t emsFreePages = 192;    // function 42h BX
   uint8_t emsVersion = 0x40;      // function 46h AL, packed decimal
+  uint16_t emsPageFrame = 0xD000;  // function 41h BX
   bool xms = true;                // answers 2Fh 4300h with AL = 80h
+  uint16_t xmsVersion = 0x0300;   // the driver's function 00h: AX, BX, DX
+  uint16_t xmsRevision = 0x0350;
+  bool xmsHma = true;
   bool extendedSizeService = true;  // interrupt 15h function 88h (AT BIOS)
   uint16_t extendedKb = 7168;     // its answer
 };

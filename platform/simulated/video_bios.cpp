@@ -105,9 +105,19 @@ void InstallVideoBios(Pc& pc) {
         r.SetAH(static_cast<uint8_t>(pc.Read16(0x44A)));
         r.SetBH(pc.Read8(0x462));
         break;
+      case 0x12:  // alternate select 10h: what the EGA/VGA BIOS keeps of its adapter
+        if (r.BL() == 0x10 && pc.profile().video.egaVga) {
+          uint8_t info = pc.Read8(0x487), switches = pc.Read8(0x488);
+          r.SetBH(static_cast<uint8_t>((info >> 1) & 0x01));  // 1: monochrome
+          r.SetBL(static_cast<uint8_t>((info >> 5) & 0x03));  // memory: 64 KB << BL
+          r.SetCH(static_cast<uint8_t>(switches >> 4));       // feature bits
+          r.SetCL(static_cast<uint8_t>(switches & 0x0F));     // switch settings
+        }
+        break;
       case 0x1A:  // display combination, only where the BIOS has it
         if (r.AL() == 0x00 && pc.profile().video.displayCombination != 0) {
-          r.SetAL(0x1A);
+          if (pc.profile().video.combinationClearsAh) r.ax = 0x001A;
+          else r.SetAL(0x1A);
           r.SetBL(pc.profile().video.displayCombination);
           r.SetBH(0x00);  // no second adapter
         }

@@ -16,7 +16,11 @@
 
 namespace {
 
+using sim::key::kDown;
+using sim::key::kEnter;
 using sim::key::kEscape;
+using sim::key::kF10;
+using sim::key::kHome;
 
 // The table pages that exist: pages that land later take part at once.
 std::vector<char> TablePages() {
@@ -100,6 +104,97 @@ TEST(MachinesCompared, EveryTablePageShowsTheSameOnTheDosboxProfileAsInDosbox) {
   for (size_t i = 0; i < pages.size(); ++i) {
     std::string d = Differences(dosbox.snap(i), simulated.snap(i));
     if (!d.empty()) ADD_FAILURE() << "page " << pages[i] << " differs:\n" << d;
+  }
+}
+
+// Page P on both machines: calls whose answers hold no addresses and no
+// time, typed in hexadecimal; the whole screen after each call.
+struct Call {
+  const char* number;
+  std::vector<std::pair<int, const char*>> entries;  // entry below AL, hex digits
+};
+const Call kCalls[] = {
+    {"11", {}},                             // equipment word
+    {"12", {}},                             // base memory
+    {"21", {{1, "30"}}},                    // DOS version and maker
+    {"21", {{1, "19"}}},                    // current drive
+    {"21", {{1, "33"}, {0, "5"}}},          // boot drive
+    {"21", {{1, "37"}}},                    // switch character
+    {"21", {{1, "66"}, {0, "1"}}},          // code pages
+    {"21", {{1, "44"}, {0, "8"}, {2, "3"}}},  // C: fixed
+    {"21", {{1, "44"}, {0, "8"}, {2, "1"}}},  // A: not there
+    {"21", {{1, "58"}}},                    // allocation strategy
+    {"2F", {{1, "43"}}},                    // XMS installed
+    {"33", {}},                             // mouse reset
+    {"33", {{0, "24"}}},                    // mouse driver version and type
+    {"33", {{0, "3"}}},                     // pointer position and buttons
+    {"67", {{1, "40"}}},                    // EMS status
+    {"67", {{1, "41"}}},                    // EMS page frame
+    {"67", {{1, "42"}}},                    // EMS pages
+    {"67", {{1, "46"}}},                    // EMS version
+    {"15", {{1, "88"}}},                    // extended memory
+    {"17", {{1, "2"}}},                     // printer status of LPT1
+    {"10", {{1, "1A"}}},                    // display combination
+    {"10", {{1, "F"}}},                     // video mode
+    {"10", {{1, "12"}, {2, "10"}}},         // EGA information
+    {"16", {{1, "12"}}},                    // extended shift state
+};
+
+template <class Script>
+void TypeCall(Script& s, const Call& c) {
+  s.Keys("r");
+  for (const auto& e : c.entries) {
+    s.Key(kHome);
+    for (int i = 0; i < e.first; ++i) s.Key(kDown);
+    s.Idle().Key(kEnter).Keys(e.second).Key(kEnter).Idle();
+  }
+  s.Keys(std::string("i") + c.number + "\r").Idle().Key(kF10).Idle().Snap();
+}
+
+// Counts the steps of a script, to split the calls into runs the DOS
+// helper can take.
+struct StepCount {
+  size_t steps = 0;
+  StepCount& Keys(const std::string& t) { steps += sim::Utf8ToCp437(t).size(); return *this; }
+  StepCount& Key(uint16_t) { ++steps; return *this; }
+  StepCount& Idle(int = 2) { ++steps; return *this; }
+  StepCount& Snap() { ++steps; return *this; }
+};
+
+template <class Script>
+void CallOnPageP(Script& s, const std::vector<const Call*>& calls) {
+  s.Keys("p").Idle().Keys("h").Idle();
+  for (const Call* c : calls) TypeCall(s, *c);
+  s.Key(kEscape).Idle().Key(kEscape);
+}
+
+TEST(MachinesCompared, InterruptCallsAnswerOnTheDosboxProfileAsInDosbox) {
+  std::vector<std::vector<const Call*>> runs(1);
+  size_t steps = 8;
+  for (const Call& c : kCalls) {
+    StepCount n;
+    TypeCall(n, c);
+    if (steps + n.steps > vtdos::kMaxSteps || runs.back().size() == vtdos::kMaxSnaps) {
+      runs.emplace_back();
+      steps = 8;
+    }
+    runs.back().push_back(&c);
+    steps += n.steps;
+  }
+  for (const auto& calls : runs) {
+    vt::DosboxSession dosbox;
+    dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+    CallOnPageP(dosbox, calls);
+    ASSERT_EQ(dosbox.Run(), 0);
+    vt::Session simulated("dosbox", vt::kDefaultStart);
+    CallOnPageP(simulated, calls);
+    ASSERT_EQ(simulated.Run(), 0);
+    ASSERT_EQ(dosbox.snaps().size(), calls.size());
+    ASSERT_EQ(simulated.snaps().size(), calls.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+      std::string d = Differences(dosbox.snap(i), simulated.snap(i));
+      if (!d.empty()) ADD_FAILURE() << "interrupt " << calls[i]->number << "h differs:\n" << d;
+    }
   }
 }
 
