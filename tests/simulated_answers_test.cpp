@@ -1,0 +1,138 @@
+// Answers of the simulated BIOS, DOS and drivers as page P shows them, per
+// machine profile: the registers that come back from one call. The DOSBox
+// profile's answers are those DOSBox 0.74 gives (tests/dos compares them
+// with DOSBox itself).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/simulated/pc.h"
+
+namespace {
+
+const int kAny = -1;
+
+struct Call {
+  const char* profile;
+  const char* what;
+  uint8_t number;
+  uint16_t ax, bx, dx;
+  int outAx, outBx, outCx, outDx, outFlags;
+};
+
+const Call kCalls[] = {
+    {"dosbox", "display combination sets all of AX", 0x10, 0x1A00, 0, 0, 0x001A, 0x0008, kAny, kAny, kAny},
+    {"vga-at", "display combination sets AL only", 0x10, 0x1A00, 0, 0, 0x1A1A, 0x0008, kAny, kAny, kAny},
+    {"xt", "no display combination on a CGA BIOS", 0x10, 0x1A00, 0, 0, 0x1A00, 0x0000, kAny, kAny, kAny},
+    {"dosbox", "EGA information from 0487h and 0488h", 0x10, 0x1200, 0x0010, 0, 0x1200, 0x0003, 0x0009, kAny, kAny},
+    {"vga-at", "EGA information, feature bits set", 0x10, 0x1200, 0x0010, 0, 0x1200, 0x0003, 0x0F09, kAny, kAny},
+    {"mono", "no EGA information without an EGA BIOS", 0x10, 0x1200, 0x0010, 0, 0x1200, 0x0010, 0x0000, kAny, kAny},
+    {"dosbox", "printer status without a printer port", 0x17, 0x0200, 0, 0, 0x0000, kAny, kAny, kAny, kAny},
+    {"dosbox", "a character times out", 0x17, 0x0041, 0, 0, 0x0141, kAny, kAny, kAny, kAny},
+    {"vga-at", "no LPT2 in the port table: AH as passed", 0x17, 0x0200, 0, 1, 0x0200, kAny, kAny, kAny, kAny},
+    {"dosbox", "EMS page frame", 0x67, 0x4100, 0, 0, 0x0000, 0xE000, kAny, kAny, kAny},
+    {"vga-at", "EMS page frame", 0x67, 0x4100, 0, 0, 0x0000, 0xD000, kAny, kAny, kAny},
+    {"dosbox", "EMS pages", 0x67, 0x4200, 0, 0, 0x0000, 0x00B4, kAny, 0x0100, kAny},
+    {"dosbox", "EMS 4.0", 0x67, 0x4600, 0, 0, 0x0040, kAny, kAny, kAny, kAny},
+    {"dosbox", "mouse reset: three buttons", 0x33, 0x0000, 0, 0, 0xFFFF, 0x0003, kAny, kAny, kAny},
+    {"dosbox", "mouse driver 8.05, PS/2", 0x33, 0x0024, 0, 0, kAny, 0x0805, 0x0400, kAny, kAny},
+    {"dosbox", "no drive A:", 0x21, 0x4408, 0x0001, 0, 0x000F, kAny, kAny, kAny, 0x7203},
+    {"dosbox", "C: is fixed", 0x21, 0x4408, 0x0003, 0, 0x0001, kAny, kAny, kAny, 0x7202},
+    {"dosbox", "26 drive letters", 0x21, 0x0E02, 0, 0x0002, 0x0E1A, kAny, kAny, kAny, kAny},
+    {"dosbox", "DOS 5.00 by Microsoft", 0x21, 0x3000, 0, 0, 0x0005, 0xFF00, 0x0000, kAny, kAny},
+    {"dosbox", "boot drive C:", 0x21, 0x3305, 0, 0, kAny, kAny, kAny, 0x0003, kAny},
+    {"dosbox", "equipment word", 0x11, 0x0000, 0, 0, 0xD026, kAny, kAny, kAny, 0x7202},
+    {"vga-at", "the flags of a 386 in real mode", 0x11, 0x0000, 0, 0, 0x4463, kAny, kAny, kAny, 0x0202},
+    {"xt", "an 8088 reads flag bits 12-15 as 1", 0x11, 0x0000, 0, 0, 0x4261, kAny, kAny, kAny, 0xF202},
+    {"dosbox", "no extended memory left beside XMS", 0x15, 0x8800, 0, 0, 0x0000, kAny, kAny, kAny, 0x7202},
+};
+
+TEST(SimulatedAnswers, CallsComeBackAsTheMachineGivesThem) {
+  for (const Call& c : kCalls) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(c.profile), clock);
+    Registers r = ZeroRegisters();
+    r.ax = c.ax;
+    r.bx = c.bx;
+    r.dx = c.dx;
+    r.flags = 0x0CD5;  // the record's flags are not loaded
+    pc.Interrupt(c.number, r);
+    std::string what = std::string(c.profile) + ": " + c.what;
+    const struct {
+      int expected;
+      uint16_t got;
+      const char* name;
+    } outs[] = {{c.outAx, r.ax, "AX"}, {c.outBx, r.bx, "BX"}, {c.outCx, r.cx, "CX"},
+                {c.outDx, r.dx, "DX"}, {c.outFlags, r.flags, "Flags"}};
+    for (const auto& o : outs)
+      if (o.expected != kAny) EXPECT_EQ(o.got, o.expected) << what << ", " << o.name;
+  }
+}
+
+TEST(SimulatedAnswers, XmsEntryPointGivesTheDriversVersion) {
+  struct Case {
+    const char* profile;
+    uint16_t version, revision, hma;
+  } cases[] = {{"dosbox", 0x0300, 0x0301, 0}, {"vga-at", 0x0300, 0x0350, 1}};
+  for (const Case& k : cases) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(k.profile), clock);
+    Registers r = ZeroRegisters();
+    r.ax = 0x4310;
+    pc.Interrupt(0x2F, r);
+    ASSERT_NE(r.es, 0) << k.profile;
+    FarAddress entry = {r.es, r.bx};
+    EXPECT_EQ(pc.Read8(sim::Pc::Linear(entry.segment, entry.offset)), 0xCB) << k.profile;  // RETF
+    r = ZeroRegisters();
+    pc.FarCall(entry, r);
+    EXPECT_EQ(r.ax, k.version) << k.profile;
+    EXPECT_EQ(r.bx, k.revision) << k.profile;
+    EXPECT_EQ(r.dx, k.hma) << k.profile;
+    r = ZeroRegisters();
+    r.ax = 0x0800;
+    pc.FarCall(entry, r);
+    EXPECT_EQ(r.ax, 0) << k.profile;
+    EXPECT_EQ(r.BL(), 0x80) << k.profile;  // not implemented
+  }
+  sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+  sim::Pc xt(*sim::FindProfile("xt"), clock);
+  Registers r = ZeroRegisters();
+  r.ax = 0x4310;
+  xt.Interrupt(0x2F, r);
+  EXPECT_EQ(r.ax, 0x4310);  // no XMS driver answers
+  EXPECT_EQ(r.es, 0);
+}
+
+TEST(SimulatedAnswers, MouseResetPutsThePointerInTheMiddle) {
+  sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+  sim::Pc pc(*sim::FindProfile("dosbox"), clock);
+  pc.mouse.x = 8;
+  pc.mouse.y = 16;
+  Registers r = ZeroRegisters();
+  pc.Interrupt(0x33, r);
+  r = ZeroRegisters();
+  r.ax = 0x0003;
+  pc.Interrupt(0x33, r);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(r.dx, 100);
+}
+
+TEST(SimulatedAnswers, KeyboardAndDriveStateAtStart) {
+  struct Case {
+    const char* profile;
+    uint8_t flags1, leds, listDrives;
+  } cases[] = {{"dosbox", 0x00, 0x10, 0}, {"vga-at", 0x20, 0x02, 4}, {"mono", 0x20, 0x12, 3}, {"xt", 0x20, 0x00, 3}};
+  for (const Case& k : cases) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(k.profile), clock);
+    EXPECT_EQ(pc.Read8(0x417), k.flags1) << k.profile;
+    EXPECT_EQ(pc.Read8(0x497), k.leds) << k.profile;
+    Registers r = ZeroRegisters();
+    r.ax = 0x5200;
+    pc.Interrupt(0x21, r);
+    uint16_t offset = pc.profile().dos.major * 100 + pc.profile().dos.minor <= 300 ? 0x10 : 0x20;
+    EXPECT_EQ(pc.Read8(sim::Pc::Linear(r.es, static_cast<uint16_t>(r.bx + offset))), k.listDrives) << k.profile;
+  }
+}
+
+}  // namespace
