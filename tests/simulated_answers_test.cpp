@@ -65,7 +65,9 @@ TEST(SimulatedAnswers, CallsComeBackAsTheMachineGivesThem) {
     } outs[] = {{c.outAx, r.ax, "AX"}, {c.outBx, r.bx, "BX"}, {c.outCx, r.cx, "CX"},
                 {c.outDx, r.dx, "DX"}, {c.outFlags, r.flags, "Flags"}};
     for (const auto& o : outs)
-      if (o.expected != kAny) EXPECT_EQ(o.got, o.expected) << what << ", " << o.name;
+      if (o.expected != kAny) {
+        EXPECT_EQ(o.got, o.expected) << what << ", " << o.name;
+      }
   }
 }
 
