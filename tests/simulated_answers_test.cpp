@@ -138,3 +138,63 @@ TEST(SimulatedAnswers, KeyboardAndDriveStateAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Function 3800h fills the record of the profile's country, as much of it
+// as that DOS writes: DOSBox writes 24 bytes, MS-DOS all 34.
+TEST(SimulatedAnswers, CountryRecordOfTheProfilesCountry) {
+  struct Case {
+    const char* profile;
+    uint16_t country;
+    std::string start;  // date format word, currency, thousands, decimal, date, time separators
+    uint8_t timeFormat;
+    char list;
+    size_t written;
+  } cases[] = {
+      {"dosbox", 1, std::string("\0\0$\0\0\0\0,\0.\0-\0:\0", 15), 0, ',', 24},
+      {"vga-at", 49, std::string("\1\0DM\0\0\0.\0,\0.\0:\0", 15), 1, ';', 34},
+  };
+  for (const Case& k : cases) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(k.profile), clock);
+    const uint32_t at = 0x7000;
+    for (uint32_t i = 0; i < 34; ++i) pc.Write8(at + i, 0xEE);
+    Registers r = ZeroRegisters();
+    r.ax = 0x3800;
+    r.ds = 0x0700;
+    pc.Interrupt(0x21, r);
+    EXPECT_EQ(r.bx, k.country) << k.profile;
+    std::string start;
+    for (uint32_t i = 0; i < k.start.size(); ++i) start += static_cast<char>(pc.Read8(at + i));
+    EXPECT_EQ(start, k.start) << k.profile;
+    EXPECT_EQ(pc.Read8(at + 0x11), k.timeFormat) << k.profile;
+    EXPECT_EQ(pc.Read8(at + 0x16), k.list) << k.profile;
+    EXPECT_EQ(pc.Read8(at + k.written - 1), 0x00) << k.profile;
+    if (k.written < 34) {
+      EXPECT_EQ(pc.Read8(at + k.written), 0xEE) << k.profile;  // left as it was
+    }
+  }
+}
+
+// DOS function 0Bh: MS-DOS asks the keyboard BIOS, a poll of its own;
+// DOSBox's DOS looks at the buffer without one.
+TEST(SimulatedAnswers, InputStatusIsAKeyboardPollUnderMsDosOnly) {
+  for (const char* profile : {"vga-at", "dosbox"}) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(profile), clock);
+    int idles = 0;
+    pc.onIdle = [&idles](sim::IdleKind) { ++idles; };
+    Registers r = ZeroRegisters();
+    r.ax = 0x0B00;
+    pc.Interrupt(0x21, r);
+    EXPECT_EQ(r.AL(), 0x00) << profile;
+    EXPECT_EQ(idles, std::string(profile) == "vga-at" ? 1 : 0) << profile;
+    EXPECT_EQ(pc.keyPolls, std::string(profile) == "vga-at" ? 1u : 0u) << profile;
+    pc.PushKey(0x1E61);
+    pc.Interrupt(0x21, r);
+    EXPECT_EQ(r.AL(), 0xFF) << profile;
+  }
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
 // The simulated DOS: version, calendar, vectors and the country record.
+#include <algorithm>
+
 #include "platform/simulated/pc.h"
 
 namespace sim {
@@ -18,24 +20,42 @@ uint8_t DosUpperCase(uint8_t c) {
   return c;
 }
 
-// The country record of function 38h (DOS 3 and later), 34 bytes.
+// What a country's record of function 38h holds besides the case map.
+struct Country {
+  uint16_t code;
+  uint8_t dateFormat;  // 0 month day year, 1 day month year, 2 year month day
+  const char* currency;
+  char thousands, decimal, date, time;
+  uint8_t currencyFormat, currencyDigits, timeFormat;  // time: 0 12-hour, 1 24-hour clock
+  char list;
+};
+const Country kCountries[] = {
+    {49, 1, "DM", '.', ',', '.', ':', 3, 2, 1, ';'},  // Germany
+    {1, 0, "$", ',', '.', '-', ':', 0, 2, 0, ','},    // USA
+};
+
+// The country record (DOS 3 and later): 34 bytes, of which DOS fills size.
 void FillCountryRecord(Pc& pc, uint32_t at, FarAddress caseMap) {
+  const Country* c = &kCountries[0];
+  for (const Country& k : kCountries)
+    if (k.code == pc.profile().dos.country) c = &k;
   uint8_t rec[34] = {};
-  rec[0x00] = 1;  // date format: day.month.year
-  rec[0x02] = 'D'; rec[0x03] = 'M';
-  rec[0x07] = '.';
-  rec[0x09] = ',';
-  rec[0x0B] = '.';
-  rec[0x0D] = ':';
-  rec[0x0F] = 3;  // currency after the amount, with a blank
-  rec[0x10] = 2;  // digits after the decimal separator
-  rec[0x11] = 1;  // 24-hour clock
+  rec[0x00] = c->dateFormat;
+  for (size_t i = 0; c->currency[i] && i < 4; ++i) rec[0x02 + i] = static_cast<uint8_t>(c->currency[i]);
+  rec[0x07] = static_cast<uint8_t>(c->thousands);
+  rec[0x09] = static_cast<uint8_t>(c->decimal);
+  rec[0x0B] = static_cast<uint8_t>(c->date);
+  rec[0x0D] = static_cast<uint8_t>(c->time);
+  rec[0x0F] = c->currencyFormat;
+  rec[0x10] = c->currencyDigits;
+  rec[0x11] = c->timeFormat;
   rec[0x12] = static_cast<uint8_t>(caseMap.offset);
   rec[0x13] = static_cast<uint8_t>(caseMap.offset >> 8);
   rec[0x14] = static_cast<uint8_t>(caseMap.segment);
   rec[0x15] = static_cast<uint8_t>(caseMap.segment >> 8);
-  rec[0x16] = ';';
-  for (size_t i = 0; i < sizeof rec; ++i) pc.Write8(at + i, rec[i]);
+  rec[0x16] = static_cast<uint8_t>(c->list);
+  size_t size = std::min<size_t>(sizeof rec, pc.profile().dos.countryRecordSize);
+  for (size_t i = 0; i < size; ++i) pc.Write8(at + i, rec[i]);
 }
 
 }  // namespace

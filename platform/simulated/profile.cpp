@@ -151,6 +151,8 @@ Profile Dosbox() {
   p.dos.minor = 0;
   p.dos.oem = 0xFF;
   p.dos.country = 1;
+  p.dos.countryRecordSize = 24;
+  p.dos.consoleAsksBios = false;
   p.ports.serial = {0, 0, 0, 0};
   p.ports.parallel = {0, 0, 0, 0};
   p.ports.serialTimeouts = {1, 1, 1, 1};

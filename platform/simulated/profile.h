@@ -63,7 +63,11 @@ struct PortsProfile {
 struct DosProfile {
   uint8_t major = 6, minor = 22;  // interrupt 21h function 30h
   uint8_t oem = 0;
-  uint16_t country = 49;          // 49 = Germany
+  uint16_t country = 49;          // 49 = Germany, 1 = USA: the record of function 38h
+  uint8_t countryRecordSize = 34;  // the bytes of it DOS writes
+  // Function 0Bh asks the keyboard BIOS, a keyboard poll as MS-DOS's console
+  // driver makes it; DOSBox's DOS looks at the BIOS buffer itself.
+  bool consoleAsksBios = true;
 };
 
 struct MemoryProfile {
