@@ -143,7 +143,7 @@ TEST(MemoryDump, TopOfMemoryShowsTheBiosDateAndModelByte) {
   const vt::Snapshot& d = s.snap(0);
   EXPECT_EQ(Shown(d).absolute, "FFF00");
   EXPECT_EQ(RowLabel(d, 15), "FFF0");
-  EXPECT_EQ(d.Text(62, kFirstDumpRow + 15, 16).substr(5, 8), "06/10/92") << d.Dump();
+  EXPECT_EQ(d.Text(62 + 5, kFirstDumpRow + 15, 8), "06/10/92") << d.Dump();  // behind the reset jump
   EXPECT_EQ(d.Text(54, kFirstDumpRow + 15, 3), "FC ");
   // The "h" of the address line stay where they were written.
   EXPECT_EQ(d.Text(13, kHeaderRow, 56), "Segment: F000h       Offset: FF00h       Absolut: FFF00h");

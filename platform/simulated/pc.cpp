@@ -24,7 +24,17 @@ void Pc::InstallBios() {
   // ROM of the system BIOS, and of the EGA/VGA BIOS where there is one.
   MarkRom(0xF0000, 0xFFFFF);
   if (profile_.video.egaVga) MarkRom(0xC0000, 0xC7FFF);
+  Store8(0xFFFF0, 0xEA);  // JMP FAR
+  Store16(0xFFFF1, profile_.bios.resetJump.offset);
+  Store16(0xFFFF3, profile_.bios.resetJump.segment);
   Store8(0xFFFFE, profile_.bios.modelByte);
+  Store8(0xFFFFF, profile_.bios.lastRomByte);
+  Store8(0x475, profile_.bios.fixedDisks);
+  const BiosProfile& bios = profile_.bios;
+  Store8(Linear(bios.dummyHandler.segment, bios.dummyHandler.offset), 0xCF);  // IRET
+  for (const auto& code : bios.romCode) StoreBytes(Linear(0xF000, code.first), code.second.data(), code.second.size());
+  for (const auto& range : bios.dummyVectors)
+    for (unsigned n = range.first; n <= range.second; ++n) SetVector(static_cast<uint8_t>(n), bios.dummyHandler);
   for (size_t i = 0; i < 8; ++i)
     Store8(0xFFFF5 + i, static_cast<uint8_t>(i < profile_.bios.date.size() ? profile_.bios.date[i] : ' '));
   InstallSystemBios(*this);

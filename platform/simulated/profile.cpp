@@ -20,6 +20,8 @@ Profile VgaAt() {
   p.video.egaInfo = 0x60;
   p.video.egaSwitches = 0xF9;  // colour monitor switches, feature bits set
   p.video.displayCombination = 0x08;
+  p.video.vgaFlags = 0x11;  // VGA active, 400 lines
+  p.video.combinationIndex = 0x0B;
   p.cmos.diskettes = 0x24;      // 5.25" 1.2 MB and 3.5" 1.44 MB
   p.cmos.hardDisks = 0xF0;      // disk 1 user-defined, type 47 in 19h
   p.cmos.hardDisk1Type = 47;
@@ -56,6 +58,7 @@ Profile Xt() {
   p.bios.equipment = 0x4261;  // 2 diskettes, 80x25 colour, 1 COM, 1 LPT
   p.bios.baseMemoryKb = 640;
   p.bios.waitService = false;
+  p.bios.dummyVectors = {{0x00, 0x1F}};  // no second interrupt controller
   p.video.mode = 3;
   p.video.egaVga = false;
   p.video.characterHeight = 8;
@@ -142,6 +145,16 @@ Profile Dosbox() {
   p.video.egaSwitches = 0x09;
   p.video.displayCombination = 0x08;
   p.video.combinationClearsAh = true;
+  p.video.vgaFlags = 0x51;
+  p.video.combinationIndex = 0x0B;
+  p.video.savePointerOffset = 0x2E8F;
+  p.bios.fixedDisks = 2;
+  p.bios.resetJump = {0xF000, 0x12C0};
+  p.bios.lastRomByte = 0x55;
+  p.bios.dummyVectors = {{0x00, 0x5F}, {0x66, 0x66}, {0x68, 0x71}, {0x74, 0x74}};
+  p.bios.dummyHandler = {0xF000, 0x1060};
+  p.bios.romCode = {{0xFF53, {0xCF}},  // IRET, where IBM's BIOS has its dummy
+                    {0xFF55, {0x50, 0xB0, 0x20, 0xE6, 0x20, 0x58, 0xCF}}};  // end of interrupt, IRET
   p.cmos.diskettes = 0x00;
   p.cmos.hardDisks = 0x00;
   p.cmos.equipment = 0x26;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "probes/machine.h"
+
 namespace sim {
 
 struct BiosProfile {
@@ -14,6 +16,15 @@ struct BiosProfile {
   uint16_t equipment = 0x4463;   // interrupt 11h
   uint16_t baseMemoryKb = 640;   // interrupt 12h
   bool waitService = true;       // interrupt 15h function 86h (AT BIOS)
+  uint8_t fixedDisks = 1;        // 0475h, as the power-on test counted them
+  FarAddress resetJump = {0xF000, 0xE05B};  // the far jump at F000h:FFF0h
+  uint8_t lastRomByte = 0x00;    // F000h:FFFFh
+  // The vectors the power-on test points at the BIOS's dummy IRET, ranges
+  // of interrupt numbers; services installed later take theirs over.
+  std::vector<std::pair<uint8_t, uint8_t>> dummyVectors = {{0x00, 0x1F}, {0x70, 0x77}};
+  FarAddress dummyHandler = {0xF000, 0xFF53};
+  // More code of the ROM that a dump shows, by offset in segment F000h.
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> romCode;
 };
 
 struct VideoProfile {
@@ -24,6 +35,9 @@ struct VideoProfile {
   uint8_t egaSwitches = 0;         // 0488h
   uint8_t displayCombination = 0;  // interrupt 10h 1A00h answer, 0 = not supported
   bool combinationClearsAh = false;  // that answer sets AX = 001Ah, not AL alone
+  uint8_t vgaFlags = 0;            // 0489h, VGA BIOS only
+  uint8_t combinationIndex = 0;    // 048Ah, VGA BIOS only
+  uint16_t savePointerOffset = 0x0C40;  // 04A8h, into the EGA/VGA ROM at C000h
 };
 
 // The AT's clock and setup chip behind ports 70h and 71h; the clock registers

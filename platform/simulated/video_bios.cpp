@@ -57,6 +57,8 @@ void InstallVideoBios(Pc& pc) {
   if (v.egaVga) {
     pc.Store8(0x484, 24);
     pc.Store8(0x485, v.characterHeight);
+    pc.Store8(0x489, v.vgaFlags);
+    pc.Store8(0x48A, v.combinationIndex);
   }
   pc.Store8(0x487, v.egaInfo);
   pc.Store8(0x488, v.egaSwitches);
@@ -66,7 +68,7 @@ void InstallVideoBios(Pc& pc) {
   pc.Store8(0x466, v.mode == 6 ? 0x3F : 0x30);
   // The EGA/VGA BIOS's save pointer table, in its ROM.
   if (v.egaVga) {
-    pc.Store16(0x4A8, 0x0C40);
+    pc.Store16(0x4A8, v.savePointerOffset);
     pc.Store16(0x4AA, 0xC000);
   }
 

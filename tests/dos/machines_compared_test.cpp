@@ -107,6 +107,80 @@ TEST(MachinesCompared, EveryTablePageShowsTheSameOnTheDosboxProfileAsInDosbox) {
   }
 }
 
+// Page J on both machines: the BIOS data area and the end of the BIOS ROM,
+// byte by byte, except what changes while the program runs (the keyboard
+// buffer and its pointers, the cursor, the tick count).
+struct Span {
+  uint32_t from, to;  // linear, inclusive
+};
+const Span kMovingBytes[] = {{0x41A, 0x43D}, {0x450, 0x451}, {0x460, 0x461}, {0x46C, 0x470}};
+
+bool Moves(uint32_t address) {
+  for (const Span& s : kMovingBytes)
+    if (address >= s.from && address <= s.to) return true;
+  return false;
+}
+
+// The cells of the dump rows that show moving bytes: their hex digits and
+// their character, on a copy of the screen blanked there.
+vt::Snapshot WithoutMovingBytes(const vt::Snapshot& s, uint32_t base) {
+  vt::Snapshot out = s;
+  for (int k = 0; k < 16; ++k) {
+    int row = 8 + k;
+    for (int i = 0; i < 16; ++i) {
+      if (!Moves(base + 16u * k + i)) continue;
+      int hex = i < 8 ? 11 + 3 * i : 36 + 3 * (i - 8);
+      for (int c : {hex, hex + 1, 62 + i}) out.chars[(row - 1) * 80 + c - 1] = '?';
+    }
+  }
+  return out;
+}
+
+template <class Script>
+void DumpBiosData(Script& s) {
+  s.Keys("j").Idle().Keys("o0400\r").Idle(2).Snap().Keys("sf000\r").Idle().Keys("off00\r").Idle(2).Snap();
+  for (const char* page : {"o0000\r", "o0100\r", "o0200\r", "o0300\r"})
+    s.Keys("s0000\r").Idle().Keys(page).Idle(2).Snap();
+  s.Key(kEscape).Idle().Key(kEscape);
+}
+
+// The vectors of the table that are 0000h:0000h, from four dumps of it.
+std::vector<int> NullVectors(const std::vector<vt::Snapshot>& snaps) {
+  std::vector<int> nulls;
+  for (size_t page = 0; page < 4; ++page) {
+    const vt::Snapshot& s = snaps.at(2 + page);
+    for (int k = 0; k < 16; ++k) {
+      std::string bytes;
+      for (char c : s.Text(11, 8 + k, 49))
+        if (c != ' ') bytes += c;
+      for (int v = 0; v < 4; ++v)
+        if (bytes.substr(8 * v, 8) == "00000000") nulls.push_back(static_cast<int>(page * 64 + k * 4 + v));
+    }
+  }
+  return nulls;
+}
+
+TEST(MachinesCompared, TheBiosDataAreaTheRomEndAndTheEmptyVectorsAreDosboxsOnTheDosboxProfile) {
+  vt::DosboxSession dosbox;
+  dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+  DumpBiosData(dosbox);
+  ASSERT_EQ(dosbox.Run(), 0);
+  vt::Session simulated("dosbox", vt::kDefaultStart);
+  DumpBiosData(simulated);
+  ASSERT_EQ(simulated.Run(), 0);
+  ASSERT_EQ(dosbox.snaps().size(), 6u);
+  ASSERT_EQ(simulated.snaps().size(), 6u);
+  // The addresses of the handlers differ; which vectors are empty does not.
+  EXPECT_EQ(NullVectors(simulated.snaps()), NullVectors(dosbox.snaps())) << simulated.snap(2).Dump()
+                                                                          << dosbox.snap(2).Dump();
+  const uint32_t bases[] = {0x00400, 0xFFF00};
+  for (size_t i = 0; i < 2; ++i) {
+    std::string d = Differences(WithoutMovingBytes(dosbox.snap(i), bases[i]),
+                                WithoutMovingBytes(simulated.snap(i), bases[i]));
+    if (!d.empty()) ADD_FAILURE() << "the dump at " << std::hex << bases[i] << "h differs:\n" << d;
+  }
+}
+
 // Page P on both machines: calls whose answers hold no addresses and no
 // time, typed in hexadecimal; the whole screen after each call.
 struct Call {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Fuzzes the simulated PC under AddressSanitizer and UndefinedBehaviorSanitizer
+# (libFuzzer, built with clang in build-fuzz/). Not part of the normal test
+# run; the inputs that once broke something are replayed by the ordinary
+# tests (tests/fuzz_regressions/).
+#   fuzz_machine: any interrupt with random registers, far calls into the
+#                 served routines, peeks, pokes, ports, keys and time
+#   fuzz_program: VELKOR itself, typed at by random keys (pages J and P with
+#                 any address and any call), the machine changing under it
+#   scripts/fuzz_machine.sh [seconds per target (default 300)] [targets...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-300}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_machine fuzz_program)
+
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+need=()
+for pkg in clang libclang-rt-14-dev cmake; do have_pkg "$pkg" || need+=("$pkg"); done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j2 --target "${targets[@]}"
+mkdir -p build-fuzz/findings
+for t in "${targets[@]}"; do
+  corpus="build-fuzz/corpus-$t"
+  mkdir -p "$corpus"
+  # Seed with the regression inputs, so the fuzzer starts where faults were.
+  [ -d "tests/fuzz_regressions/${t#fuzz_}" ] && cp -n tests/fuzz_regressions/"${t#fuzz_}"/* "$corpus"/ 2>/dev/null || true
+  log="build-fuzz/$t.log"
+  status=0
+  build-fuzz/"$t" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -print_funcs=0 \
+    -artifact_prefix=build-fuzz/findings/"$t"- "$corpus" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  echo "$t: ${runs:-0} runs in ${seconds} s (${rate:-0} a second), corpus $(ls "$corpus" | wc -l) inputs"
+  if [ $status -ne 0 ]; then
+    grep -E "ERROR|runtime error|machine fault|SUMMARY" "$log" | head -5
+    echo "$t: FINDING, see $log and build-fuzz/findings/" >&2
+    exit 1
+  fi
+done
