@@ -35,7 +35,10 @@ for t in "${targets[@]}"; do
   [ -d "tests/fuzz_regressions/${t#fuzz_}" ] && cp -n tests/fuzz_regressions/"${t#fuzz_}"/* "$corpus"/ 2>/dev/null || true
   log="build-fuzz/$t.log"
   status=0
-  build-fuzz/"$t" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -print_funcs=0 \
+  # The program needs longer inputs than the machine: each byte is a key.
+  options=()
+  [ "$t" = fuzz_program ] && options=(-max_len=1024 -len_control=20)
+  build-fuzz/"$t" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -print_funcs=0 "${options[@]}" \
     -artifact_prefix=build-fuzz/findings/"$t"- "$corpus" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
