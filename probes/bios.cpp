@@ -69,12 +69,7 @@ uint16_t PortTableWord(uint16_t first, uint8_t n) {
   return PeekWord(kBiosData, static_cast<uint16_t>(first + 2u * (n - 1u)));
 }
 
-Registers VideoCall(uint16_t ax) {
-  Registers r = ZeroRegisters();
-  r.ax = ax;
-  CallInterrupt(0x10, r);
-  return r;
-}
+Registers VideoCall(uint16_t ax) { return CallWithAx(0x10, ax); }
 
 }  // namespace
 

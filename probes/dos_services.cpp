@@ -6,12 +6,7 @@ namespace {
 
 const uint16_t kNotEnoughMemory = 8;
 
-Registers DosCall(uint16_t ax) {
-  Registers r = ZeroRegisters();
-  r.ax = ax;
-  CallDos(r);
-  return r;
-}
+Registers DosCall(uint16_t ax) { return CallWithAx(0x21, ax); }
 
 // Function 3800h with DS:DX on the scratch area, where DOS writes its record.
 Registers CountryCall() {

@@ -9,12 +9,7 @@ const uint16_t kFlags1 = 0x0417;
 bool Flags1Bit(uint8_t mask) { return (KeyboardFlags1() & mask) != 0; }
 
 // A keyboard BIOS call with only AH set.
-Registers KeyboardCall(uint8_t function) {
-  Registers r = ZeroRegisters();
-  r.SetAH(function);
-  CallInterrupt(0x16, r);
-  return r;
-}
+Registers KeyboardCall(uint8_t function) { return CallWithAx(0x16, static_cast<uint16_t>(function << 8)); }
 
 bool ExtShiftBit(uint16_t mask) { return (BiosExtShiftState() & mask) != 0; }
 

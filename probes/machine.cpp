@@ -4,6 +4,13 @@
 
 void CallDos(Registers& regs) { CallInterrupt(0x21, regs); }
 
+Registers CallWithAx(uint8_t number, uint16_t ax) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  CallInterrupt(number, r);
+  return r;
+}
+
 FarAddress GetVector(uint8_t number) {
   Registers r = ZeroRegisters();
   r.ax = static_cast<uint16_t>(0x3500 | number);

@@ -77,6 +77,9 @@ void ReleaseInterrupts(uint16_t token);
 // --- built on the operations above, the same on every machine ---
 
 void CallDos(Registers& regs);
+// The interrupt called with AX set and every other register zero; what the
+// handler left in the registers.
+Registers CallWithAx(uint8_t number, uint16_t ax);
 FarAddress GetVector(uint8_t number);
 
 // DOS calendar services.

@@ -4,12 +4,7 @@
 
 namespace {
 
-Registers EmsCall(uint16_t ax) {
-  Registers r = ZeroRegisters();
-  r.ax = ax;
-  CallInterrupt(0x67, r);
-  return r;
-}
+Registers EmsCall(uint16_t ax) { return CallWithAx(0x67, ax); }
 
 // Pages of 16 KB to KB. Taken in 32 bits: from 4096 pages (64 MB) on, a
 // 16-bit product would show far too little.

@@ -5,12 +5,7 @@
 
 namespace {
 
-Registers CallMouse(uint16_t function) {
-  Registers r = ZeroRegisters();
-  r.ax = function;
-  CallInterrupt(0x33, r);
-  return r;
-}
+Registers CallMouse(uint16_t function) { return CallWithAx(0x33, function); }
 
 bool DriverVectorSet() { return !GetVector(0x33).IsNull(); }
 
