@@ -13,9 +13,7 @@ namespace {
 // Interrupts the simulated PC serves, so that random bytes reach them often.
 const uint8_t kServed[] = {0x10, 0x11, 0x12, 0x14, 0x15, 0x16, 0x17, 0x1A, 0x21, 0x2F, 0x33, 0x67};
 
-// A key poll that finds nothing gets a key, as from a patient user; when
-// even that leaves the buffer empty (its pointers are broken), or a call
-// has polled too often, the user presses Ctrl-Break.
+// Key polls an operation may make before the patient user presses Ctrl-Break.
 const int kPollsPerOperation = 64;
 
 enum Op : uint8_t {
@@ -60,6 +58,7 @@ MachineOps::MachineOps(sim::Pc& pc, sim::VirtualClock& clock)
       model_(pc.Read8(0xFFFFE)) {}
 
 std::string MachineOps::Step(Input& in) {
+  polls_ = 0;
   std::string problem;
   uint8_t op = static_cast<uint8_t>(in.Byte() % kOpCount);
   switch (op) {
@@ -158,28 +157,28 @@ std::string MachineOps::Step(Input& in) {
   return problem;
 }
 
+void MachineOps::OnIdle(sim::IdleKind kind) {
+  if (kind == sim::IdleKind::Wait) {
+    clock_.Advance(1000000);  // a wait of hours is over in a few thousand steps
+    return;
+  }
+  if (++polls_ > kPollsPerOperation) {
+    pc_.breakRequested = true;
+    return;
+  }
+  if (pc_.KeyBufferEmpty()) pc_.PushKey(nextKey);
+  if (pc_.KeyBufferEmpty()) pc_.breakRequested = true;
+}
+
 std::string RunMachineOps(const uint8_t* data, size_t size) {
   Input in(data, size);
   sim::VirtualClock clock(kStart);
   sim::Pc pc(ProfileFor(in.Byte()), clock);
   Current current(pc);
   MachineOps ops(pc, clock);
-  int polls = 0;
-  pc.onIdle = [&](sim::IdleKind kind) {
-    if (kind == sim::IdleKind::Wait) {
-      clock.Advance(1000000);  // a wait of hours is over in a few thousand steps
-      return;
-    }
-    if (++polls > kPollsPerOperation) {
-      pc.breakRequested = true;
-      return;
-    }
-    if (pc.KeyBufferEmpty()) pc.PushKey(ops.nextKey);
-    if (pc.KeyBufferEmpty()) pc.breakRequested = true;
-  };
+  pc.onIdle = [&ops](sim::IdleKind kind) { ops.OnIdle(kind); };
   std::string problem;
   while (!in.Done() && problem.empty()) {
-    polls = 0;
     pc.breakRequested = false;
     problem = ops.Step(in);
   }
@@ -213,12 +212,7 @@ std::string RunProgramOps(const uint8_t* data, size_t size) {
   int waits = 0;
   bool inOperation = false;
   pc.onIdle = [&](sim::IdleKind kind) {
-    if (inOperation) {  // a key call of the operation itself: a key or a break
-      if (kind == sim::IdleKind::KeyPoll && pc.KeyBufferEmpty()) pc.PushKey(ops.nextKey);
-      if (kind == sim::IdleKind::KeyPoll && pc.KeyBufferEmpty()) pc.breakRequested = true;
-      if (kind == sim::IdleKind::Wait) clock.Advance(1000000);
-      return;
-    }
+    if (inOperation) return ops.OnIdle(kind);  // a key call or a wait of the operation itself
     if (kind == sim::IdleKind::Wait) {
       clock.Advance(100000);
       if (++waits > kWaitsPerRun) throw sim::StopProgram();

@@ -33,6 +33,12 @@ class MachineOps {
   MachineOps(sim::Pc& pc, sim::VirtualClock& clock);
   // Runs the next operation; what went wrong, or "".
   std::string Step(Input& in);
+  // For the PC's idle hook while an operation runs: a key poll that finds
+  // nothing gets a key, as from a patient user; when even that leaves the
+  // buffer empty (its pointers are broken, or the key is one the function
+  // drops), or the operation has polled too often, the user presses
+  // Ctrl-Break. A wait is over in a few thousand steps.
+  void OnIdle(sim::IdleKind kind);
   // The key a key poll that finds none is given.
   uint16_t nextKey;
 
@@ -41,6 +47,7 @@ class MachineOps {
   sim::VirtualClock& clock_;
   std::vector<uint32_t> served_;
   uint8_t model_;
+  int polls_ = 0;
 };
 
 // The start of the fuzz targets' virtual clock.
