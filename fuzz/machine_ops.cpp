@@ -19,7 +19,7 @@ const int kPollsPerOperation = 64;
 enum Op : uint8_t {
   kInterrupt, kServedInterrupt, kPeekByte, kPeekWord, kPokeByte, kPokeWord, kPortIn, kPortOut,
   kFarCallServed, kFarCall, kAdvance, kPushKey, kInsert, kShiftKey, kLockKey, kHeldKey, kDosServices,
-  kOpCount
+  kPokeBiosData, kPokeVector, kOpCount
 };
 
 const sim::Profile& ProfileFor(uint8_t b) {
@@ -41,7 +41,15 @@ class Current {
 
 const sim::DateTime kStart = {1994, 12, 5, 9, 5, 3, 0};
 
+// Values where address and count arithmetic goes wrong: the ends of a
+// segment, of the first megabyte and of a byte, and the usual segments.
+const uint16_t kEdges[16] = {0x0000, 0x0001, 0x0002, 0x007F, 0x0080, 0x00FF, 0x0100, 0x7FFF,
+                             0x8000, 0xFF00, 0xFFF0, 0xFFFE, 0xFFFF, 0xF000, 0xB800, 0x0040};
+
 uint16_t Input::Word() {
+  // One byte in sixteen picks an edge value; the rest give the next two bytes.
+  uint8_t tag = Byte();
+  if (tag >= 0xF0) return kEdges[tag & 0x0F];
   uint16_t lo = Byte();
   return static_cast<uint16_t>(lo | (Byte() << 8));
 }
@@ -144,6 +152,18 @@ std::string MachineOps::Step(Input& in) {
       if (token == 0 && pc_.HardwareInterruptsHeld()) problem = "interrupts still held after the release";
       break;
     }
+    case kPokeBiosData: {  // a word of the BIOS data area, which the services trust
+      uint8_t offset = in.Byte();
+      PokeWord(0x0040, offset, in.Word());
+      break;
+    }
+    case kPokeVector: {  // a vector anywhere, served or not
+      uint8_t n = in.Byte();
+      uint16_t segment = in.Word();
+      PokeWord(0, static_cast<uint16_t>(n * 4u), in.Word());
+      PokeWord(0, static_cast<uint16_t>(n * 4u + 2), segment);
+      break;
+    }
     case kDosServices:
       SystemDate();
       SystemTime();
@@ -170,6 +190,14 @@ void MachineOps::OnIdle(sim::IdleKind kind) {
   if (pc_.KeyBufferEmpty()) pc_.breakRequested = true;
 }
 
+// The system BIOS's ROM and that of an EGA/VGA: no program write may change them.
+std::vector<uint8_t> Roms(sim::Pc& pc) {
+  const uint8_t* system = pc.Raw(0xF0000);
+  std::vector<uint8_t> rom(system, system + 0x10000);  // up to the image's end
+  if (pc.profile().video.egaVga) rom.insert(rom.end(), pc.Raw(0xC0000), pc.Raw(0xC0000) + 0x8000);
+  return rom;
+}
+
 std::string RunMachineOps(const uint8_t* data, size_t size) {
   Input in(data, size);
   sim::VirtualClock clock(kStart);
@@ -177,11 +205,13 @@ std::string RunMachineOps(const uint8_t* data, size_t size) {
   Current current(pc);
   MachineOps ops(pc, clock);
   pc.onIdle = [&ops](sim::IdleKind kind) { ops.OnIdle(kind); };
+  std::vector<uint8_t> rom = Roms(pc);
   std::string problem;
   while (!in.Done() && problem.empty()) {
     pc.breakRequested = false;
     problem = ops.Step(in);
   }
+  if (problem.empty() && Roms(pc) != rom) problem = "a program write changed the ROM";
   return problem;
 }
 

@@ -26,7 +26,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j2 --target "${targets[@]}"
+cmake --build build-fuzz -j2 --target "${targets[@]}" >build-fuzz/build.log 2>&1 || { cat build-fuzz/build.log; exit 1; }
 mkdir -p build-fuzz/findings
 for t in "${targets[@]}"; do
   corpus="build-fuzz/corpus-$t"

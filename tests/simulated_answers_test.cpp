@@ -198,3 +198,36 @@ TEST(SimulatedAnswers, InputStatusIsAKeyboardPollUnderMsDosOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzz_machine: with a column count of FFFFh in the data area,
+// function 09h's cells ran through the whole megabyte (vectors, DOS, ROM
+// pages alike). The BIOS reckons offsets in 16 bits: the cells stay in the
+// video segment.
+TEST(SimulatedAnswers, WrittenCellsStayInTheVideoSegmentWhateverTheColumnCount) {
+  for (const char* profile : {"vga-at", "mono"}) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(profile), clock);
+    std::vector<uint8_t> before;
+    for (uint32_t a = 0; a < 0x100000; ++a) before.push_back(pc.Read8(a));
+    pc.Write16(0x44A, 0xFFFF);
+    pc.Write16(0x450, 0x1805);  // row 24, column 5
+    Registers r = ZeroRegisters();
+    r.ax = 0x0923;
+    r.bx = 0x004E;
+    r.cx = 0xFFFF;
+    pc.Interrupt(0x10, r);
+    uint32_t video = sim::Pc::Linear(pc.VideoSegment(), 0);
+    size_t changedOutside = 0, changedInside = 0;
+    for (uint32_t a = 0; a < 0x100000; ++a) {
+      if (a == 0x44A || a == 0x44B || a == 0x450 || a == 0x451 || pc.Read8(a) == before[a]) continue;
+      if (a - video < 0x10000) ++changedInside;
+      else ++changedOutside;
+    }
+    EXPECT_EQ(changedOutside, 0u) << profile;
+    EXPECT_GT(changedInside, 0u) << profile;
+  }
+}
+
+}  // namespace

@@ -7,15 +7,21 @@ namespace {
 const uint32_t kCursorPositions = 0x450;  // 8 words, one per page
 const uint32_t kCursorEnd = 0x460, kCursorStart = 0x461;
 
+// A byte of the text screen. The BIOS computes the offset in 16 bits, so
+// whatever column count the data area holds, it writes into the video
+// segment and nowhere else.
+uint32_t ScreenByte(Pc& pc, uint32_t offset) {
+  return Pc::Linear(pc.VideoSegment(), static_cast<uint16_t>(offset));
+}
+
 void WriteCells(Pc& pc, Registers& r) {
   uint8_t page = r.BH();
   uint16_t pos = pc.Read16(kCursorPositions + 2u * (page & 7));
-  uint32_t base = Pc::Linear(pc.VideoSegment(), 0);
   unsigned columns = pc.Read16(0x44A);
   unsigned cell = (pos >> 8) * columns + (pos & 0xFF);
   for (unsigned i = 0; i < r.cx && cell + i < 25u * columns; ++i) {
-    pc.Write8(base + (cell + i) * 2, r.AL());
-    pc.Write8(base + (cell + i) * 2 + 1, r.BL());
+    pc.Write8(ScreenByte(pc, (cell + i) * 2), r.AL());
+    pc.Write8(ScreenByte(pc, (cell + i) * 2 + 1), r.BL());
   }
 }
 
@@ -23,18 +29,17 @@ void Teletype(Pc& pc, Registers& r) {
   uint16_t pos = pc.Read16(kCursorPositions);
   uint8_t col = static_cast<uint8_t>(pos), row = static_cast<uint8_t>(pos >> 8);
   uint8_t ch = r.AL();
-  uint32_t base = Pc::Linear(pc.VideoSegment(), 0);
   if (ch == 0x07) return;
   if (ch == 0x0D) col = 0;
   else if (ch == 0x0A) ++row;
   else if (ch == 0x08) { if (col) --col; }
   else {
-    pc.Write8(base + (row * 80u + col) * 2, ch);
+    pc.Write8(ScreenByte(pc, (row * 80u + col) * 2), ch);
     if (++col >= 80) { col = 0; ++row; }
   }
   if (row > 24) {  // scroll the whole screen up one row
-    for (uint32_t i = 0; i < 24u * 160u; ++i) pc.Write8(base + i, pc.Read8(base + 160 + i));
-    for (uint32_t i = 0; i < 80; ++i) pc.Write8(base + 24u * 160u + i * 2, ' ');
+    for (uint32_t i = 0; i < 24u * 160u; ++i) pc.Write8(ScreenByte(pc, i), pc.Read8(ScreenByte(pc, 160 + i)));
+    for (uint32_t i = 0; i < 80; ++i) pc.Write8(ScreenByte(pc, 24u * 160u + i * 2), ' ');
     row = 24;
   }
   pc.Write16(kCursorPositions, static_cast<uint16_t>((row << 8) | col));
