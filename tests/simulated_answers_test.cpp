@@ -231,3 +231,52 @@ TEST(SimulatedAnswers, WrittenCellsStayInTheVideoSegmentWhateverTheColumnCount) 
 }
 
 }  // namespace
+
+namespace {
+
+// Interrupt 1Ah: the tick count on every machine, the clock chip's time and
+// date in BCD on an AT only.
+TEST(SimulatedAnswers, TimeOfDayFromTheTickCountAndTheClockChip) {
+  struct Case {
+    const char* profile;
+    uint16_t ax;
+    int cx, dx;  // -1: as passed in
+  } cases[] = {
+      // 09:05:03 is 32 703 seconds after midnight: 595 407 ticks = 0009h:15CFh.
+      {"vga-at", 0x0000, 0x0009, 0x15CF},
+      {"xt", 0x0000, 0x0009, 0x15CF},
+      {"vga-at", 0x0200, 0x0905, 0x0300},
+      {"vga-at", 0x0400, 0x1994, 0x1205},
+      {"xt", 0x0200, -1, -1},     // no clock chip
+      {"dosbox", 0x0300, -1, -1},  // setting the clock is not offered
+  };
+  for (const Case& k : cases) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(k.profile), clock);
+    Registers r = ZeroRegisters();
+    r.ax = k.ax;
+    r.cx = 0x1111;
+    r.dx = 0x2222;
+    pc.Interrupt(0x1A, r);
+    EXPECT_EQ(r.cx, k.cx < 0 ? 0x1111 : k.cx) << k.profile << " " << std::hex << k.ax;
+    EXPECT_EQ(r.dx, k.dx < 0 ? 0x2222 : k.dx) << k.profile << " " << std::hex << k.ax;
+  }
+}
+
+TEST(SimulatedAnswers, TheTickCallTakesTheMidnightFlag) {
+  sim::VirtualClock clock({1994, 12, 5, 23, 59, 59, 900000});
+  sim::Pc pc(*sim::FindProfile("vga-at"), clock);
+  Registers r = ZeroRegisters();
+  pc.Interrupt(0x1A, r);
+  EXPECT_EQ(r.AL(), 0);
+  clock.Advance(200000);  // past midnight
+  r = ZeroRegisters();
+  pc.Interrupt(0x1A, r);
+  EXPECT_EQ(r.AL(), 1);
+  EXPECT_EQ(r.cx, 0);
+  r = ZeroRegisters();
+  pc.Interrupt(0x1A, r);
+  EXPECT_EQ(r.AL(), 0);  // cleared by the call before
+}
+
+}  // namespace

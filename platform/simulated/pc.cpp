@@ -41,6 +41,7 @@ void Pc::InstallBios() {
   InstallVideoBios(*this);
   InstallKeyboardBios(*this);
   InstallCmos(*this);
+  InstallTimeBios(*this);
   InstallPorts(*this);
 }
 

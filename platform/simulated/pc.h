@@ -157,6 +157,7 @@ void InstallVideoBios(Pc& pc);
 void InstallKeyboardBios(Pc& pc);
 void InstallSystemBios(Pc& pc);
 void InstallCmos(Pc& pc);
+void InstallTimeBios(Pc& pc);
 void InstallDosCore(Pc& pc);
 void InstallDosConsole(Pc& pc);
 void InstallPorts(Pc& pc);
