@@ -190,12 +190,16 @@ void MachineOps::OnIdle(sim::IdleKind kind) {
   if (pc_.KeyBufferEmpty()) pc_.breakRequested = true;
 }
 
-// The system BIOS's ROM and that of an EGA/VGA: no program write may change them.
-std::vector<uint8_t> Roms(sim::Pc& pc) {
-  const uint8_t* system = pc.Raw(0xF0000);
-  std::vector<uint8_t> rom(system, system + 0x10000);  // up to the image's end
-  if (pc.profile().video.egaVga) rom.insert(rom.end(), pc.Raw(0xC0000), pc.Raw(0xC0000) + 0x8000);
-  return rom;
+// A hash of the system BIOS's ROM and that of an EGA/VGA: no program write
+// may change them.
+uint64_t RomHash(sim::Pc& pc) {
+  uint64_t h = 14695981039346656037ull;
+  auto add = [&](uint32_t from, uint32_t to) {
+    for (uint32_t a = from; a < to; ++a) h = (h ^ *pc.Raw(a)) * 1099511628211ull;
+  };
+  if (pc.profile().video.egaVga) add(0xC0000, 0xC8000);
+  add(0xF0000, 0x100000);
+  return h;
 }
 
 std::string RunMachineOps(const uint8_t* data, size_t size) {
@@ -205,13 +209,13 @@ std::string RunMachineOps(const uint8_t* data, size_t size) {
   Current current(pc);
   MachineOps ops(pc, clock);
   pc.onIdle = [&ops](sim::IdleKind kind) { ops.OnIdle(kind); };
-  std::vector<uint8_t> rom = Roms(pc);
+  uint64_t rom = RomHash(pc);
   std::string problem;
   while (!in.Done() && problem.empty()) {
     pc.breakRequested = false;
     problem = ops.Step(in);
   }
-  if (problem.empty() && Roms(pc) != rom) problem = "a program write changed the ROM";
+  if (problem.empty() && RomHash(pc) != rom) problem = "a program write changed the ROM";
   return problem;
 }
 

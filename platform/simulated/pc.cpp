@@ -190,26 +190,42 @@ void Pc::Wait(int64_t micros) {
 
 uint16_t Pc::VideoSegment() { return memory_[0x449] == 7 ? 0xB000 : 0xB800; }
 
-// Keyboard buffer: head and tail are offsets in segment 0040h.
-bool Pc::KeyBufferEmpty() { return Read16(0x41A) == Read16(0x41C); }
+// Keyboard buffer: head and tail are offsets in segment 0040h, inside the
+// buffer from 0480h to 0482h. Pointers that a program has broken (a head
+// outside the buffer, or one that can never meet the tail) would give keys
+// without end; such a buffer holds no keys and takes none, so every key
+// loop comes to rest and the machine's idle hook runs.
+namespace {
+struct KeyBuffer {
+  uint16_t start, end, head, tail;
+  bool Holds(uint16_t p) const { return p >= start && p < end && (p - start) % 2 == 0; }
+  bool Sound() const { return start < end && Holds(head) && Holds(tail); }
+  uint16_t After(uint16_t p) const { return p + 2 >= end ? start : static_cast<uint16_t>(p + 2); }
+};
+KeyBuffer ReadKeyBuffer(Pc& pc) { return {pc.Read16(0x480), pc.Read16(0x482), pc.Read16(0x41A), pc.Read16(0x41C)}; }
+}  // namespace
+
+bool Pc::KeyBufferEmpty() {
+  KeyBuffer b = ReadKeyBuffer(*this);
+  return !b.Sound() || b.head == b.tail;
+}
 
 uint16_t Pc::PeekKey() { return Read16(0x400 + Read16(0x41A)); }
 
 uint16_t Pc::PopKey() {
-  uint16_t head = Read16(0x41A);
-  uint16_t key = Read16(0x400 + head);
-  head = static_cast<uint16_t>(head + 2);
-  if (head >= Read16(0x482)) head = Read16(0x480);
-  Write16(0x41A, head);
+  KeyBuffer b = ReadKeyBuffer(*this);
+  if (!b.Sound() || b.head == b.tail) return 0;
+  uint16_t key = Read16(0x400 + b.head);
+  Write16(0x41A, b.After(b.head));
   return key;
 }
 
 void Pc::PushKey(uint16_t code) {
-  uint16_t tail = Read16(0x41C);
-  uint16_t next = static_cast<uint16_t>(tail + 2);
-  if (next >= Read16(0x482)) next = Read16(0x480);
-  if (next == Read16(0x41A)) return;  // buffer full: the BIOS would beep
-  Write16(0x400 + tail, code);
+  KeyBuffer b = ReadKeyBuffer(*this);
+  if (!b.Sound()) return;
+  uint16_t next = b.After(b.tail);
+  if (next == b.head) return;  // buffer full: the BIOS would beep
+  Write16(0x400 + b.tail, code);
   Write16(0x41C, next);
 }
 
