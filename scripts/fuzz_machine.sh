@@ -35,6 +35,7 @@ for t in "${targets[@]}"; do
   [ -d "tests/fuzz_regressions/${t#fuzz_}" ] && cp -n tests/fuzz_regressions/"${t#fuzz_}"/* "$corpus"/ 2>/dev/null || true
   log="build-fuzz/$t.log"
   status=0
+  started=$SECONDS
   # The program needs longer inputs than the machine: each byte is a key.
   options=()
   [ "$t" = fuzz_program ] && options=(-max_len=1024 -len_control=20)
@@ -42,7 +43,7 @@ for t in "${targets[@]}"; do
     -artifact_prefix=build-fuzz/findings/"$t"- "$corpus" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  echo "$t: ${runs:-0} runs in ${seconds} s (${rate:-0} a second), corpus $(ls "$corpus" | wc -l) inputs"
+  echo "$t: ${runs:-0} runs in $((SECONDS - started)) s (${rate:-0} a second), corpus $(ls "$corpus" | wc -l) inputs"
   if [ $status -ne 0 ]; then
     grep -E "ERROR|runtime error|machine fault|SUMMARY" "$log" | head -5
     echo "$t: FINDING, see $log and build-fuzz/findings/" >&2
