@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   uint64_t pollsBefore = 0, pollsAfter = 0;
   size_t allocationsBefore = 0, allocationsAfter = 0;
   s.Keys(page).Idle(kWarmUp).Do([&](sim::Pc& pc) {
+    Measure();  // the first one touches the pages the measurement itself needs
     before = Measure();
     allocationsBefore = allocations;  // after the measurement's own
     pollsBefore = pc.keyPolls;
