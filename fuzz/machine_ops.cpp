@@ -1,6 +1,7 @@
 #include "fuzz/machine_ops.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/simulated/keyboard.h"
 #include "platform/simulated/keys.h"
@@ -190,17 +191,19 @@ void MachineOps::OnIdle(sim::IdleKind kind) {
   if (pc_.KeyBufferEmpty()) pc_.breakRequested = true;
 }
 
-// A hash of the system BIOS's ROM and that of an EGA/VGA: no program write
-// may change them.
-uint64_t RomHash(sim::Pc& pc) {
-  uint64_t h = 14695981039346656037ull;
-  auto add = [&](uint32_t from, uint32_t to) {
-    for (uint32_t a = from; a < to; ++a) h = (h ^ *pc.Raw(a)) * 1099511628211ull;
-  };
-  if (pc.profile().video.egaVga) add(0xC0000, 0xC8000);
-  add(0xF0000, 0x100000);
-  return h;
-}
+// The system BIOS's ROM and that of an EGA/VGA: no program write may
+// change them. Copied and compared in blocks, which costs little per run.
+struct Roms {
+  std::vector<uint8_t> video = std::vector<uint8_t>(0x8000), system = std::vector<uint8_t>(0x10000);
+  explicit Roms(sim::Pc& pc) {
+    std::memcpy(video.data(), pc.Raw(0xC0000), video.size());
+    std::memcpy(system.data(), pc.Raw(0xF0000), system.size());
+  }
+  bool Same(sim::Pc& pc) const {
+    return (!pc.profile().video.egaVga || std::memcmp(video.data(), pc.Raw(0xC0000), video.size()) == 0) &&
+           std::memcmp(system.data(), pc.Raw(0xF0000), system.size()) == 0;
+  }
+};
 
 std::string RunMachineOps(const uint8_t* data, size_t size) {
   Input in(data, size);
@@ -209,13 +212,13 @@ std::string RunMachineOps(const uint8_t* data, size_t size) {
   Current current(pc);
   MachineOps ops(pc, clock);
   pc.onIdle = [&ops](sim::IdleKind kind) { ops.OnIdle(kind); };
-  uint64_t rom = RomHash(pc);
+  const Roms rom(pc);
   std::string problem;
   while (!in.Done() && problem.empty()) {
     pc.breakRequested = false;
     problem = ops.Step(in);
   }
-  if (problem.empty() && RomHash(pc) != rom) problem = "a program write changed the ROM";
+  if (problem.empty() && !rom.Same(pc)) problem = "a program write changed the ROM";
   return problem;
 }
 
