@@ -3,8 +3,8 @@
 // Fail, so DOS hands the error back to the call: the page shows it in the
 // output registers and goes on, and Escape, Escape still ends cleanly.
 //
-// DOSBox's own DOS never raises interrupt 24h (a drive it has not mounted is
-// simply invalid, and its mounted drives are always ready), so the helper
+// DOSBox's own DOS never raises interrupt 24h: the open of "B:X" on a drive
+// it has not mounted just returns 0003h, path not found. So the helper
 // plays DOS's part for drive B: and raises it as DOS does (NotReadyDrive).
 #include <gtest/gtest.h>
 
