@@ -87,7 +87,12 @@ bool WriteHandleLine(uint16_t handle, const Text& line) {
 
 void RunReport() {
   TestMode = false;  // the trace would draw on the screen and wait
-  Out("VELKOR V 2.02 - Bericht vom " + DateText() + ", " + TimeText() + " Uhr");
+  Text header("VELKOR V 2.02 - Bericht vom ");
+  header.Append(DateText());
+  header.Append(", ");
+  header.Append(TimeText());
+  header.Append(" Uhr");
+  Out(header);
   for (uint8_t i = 0;; ++i) {
     const PageEntry* page = PageAt(i);
     if (!page) break;

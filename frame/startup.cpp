@@ -130,8 +130,12 @@ void Terminate(uint8_t code) {
     proc();
   }
   if (FailureHappened) {
-    Text line = "  Runtime-Error " + DecimalText(code) + " bei " + HexWord(ErrorAddress.segment) + ":" +
-                HexWord(ErrorAddress.offset);
+    Text line("  Runtime-Error ");
+    line.Append(DecimalText(code));
+    line.Append(" bei ");
+    line.Append(HexWord(ErrorAddress.segment));
+    line.Append(':');
+    line.Append(HexWord(ErrorAddress.offset));
     if (ReportMode) {
       line.Append(", Interner PCode: ");
       line.Append(PCode);
