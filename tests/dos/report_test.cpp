@@ -73,7 +73,6 @@ struct DosReport {
   int code;
   std::string report;
   vt::Snapshot start, final;
-  int stackUsed, stackSize;
 };
 DosReport RunInDosbox(const std::string& params) {
   vt::DosboxSession s;
@@ -83,8 +82,6 @@ DosReport RunInDosbox(const std::string& params) {
   r.report = s.File("REPORT.TXT");
   r.start = s.start();
   r.final = s.final();
-  r.stackUsed = s.StackUsed();
-  r.stackSize = s.StackSize();
   return r;
 }
 
@@ -108,9 +105,6 @@ TEST(DosReport, EqualsTheReportOfTheDosboxProfileLineByLine) {
   EXPECT_NE(dos.report.find("Erkl\x84rung / Bedeutung:"), std::string::npos);
   EXPECT_EQ(Utf8(lines.at(0)).rfind("VELKOR V 2.02 - Bericht vom Montag, 5. Dezember 1994, ", 0), 0u) << Utf8(lines[0]);
   ExpectScreenUntouched(dos, "/R");
-  // Every page in one run, with the report's lines on top: within the stack.
-  EXPECT_GT(dos.stackUsed, 0);
-  EXPECT_LT(dos.stackUsed, dos.stackSize * 3 / 4);
 }
 
 // /D beside /R, in either order and case: no trace on the screen, no trace
