@@ -65,6 +65,16 @@ void WritePage() {
   }
 }
 
+// Out of line, so its texts are off the stack before the pages run.
+__attribute__((noinline)) void WriteHeader() {
+  Text header("VELKOR V 2.02 - Bericht vom ");
+  header.Append(DateText());
+  header.Append(", ");
+  header.Append(TimeText());
+  header.Append(" Uhr");
+  Out(header);
+}
+
 }  // namespace
 
 bool WriteHandleLine(uint16_t handle, const Text& line) {
@@ -87,12 +97,7 @@ bool WriteHandleLine(uint16_t handle, const Text& line) {
 
 void RunReport() {
   TestMode = false;  // the trace would draw on the screen and wait
-  Text header("VELKOR V 2.02 - Bericht vom ");
-  header.Append(DateText());
-  header.Append(", ");
-  header.Append(TimeText());
-  header.Append(" Uhr");
-  Out(header);
+  WriteHeader();
   for (uint8_t i = 0;; ++i) {
     const PageEntry* page = PageAt(i);
     if (!page) break;
