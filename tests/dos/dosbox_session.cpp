@@ -285,6 +285,11 @@ DosboxSession& DosboxSession::PaintScreen(uint8_t attribute) {
   return *this;
 }
 
+DosboxSession& DosboxSession::NotReadyDrive(char letter) {
+  header_.notReadyDrive = letter;
+  return *this;
+}
+
 int DosboxSession::Run(const std::string& params) {
   TempFolder folder;
   const fs::path& dir = folder.path();

@@ -83,6 +83,11 @@ class DosboxSession {
   // A file of C:\ as the run left it; empty when there is none.
   std::string File(const std::string& name) const;
 
+  // A DOS open (function 3Dh) of a path on this drive finds the drive not
+  // ready and raises DOS's critical error, interrupt 24h; the handler's
+  // answer decides what the call returns (Fail: carry and 0053h).
+  DosboxSession& NotReadyDrive(char letter);
+
   // Runs VELKOR.EXE with the parameters; the exit code of the first run, or
   // -1 when its script ran out while it still ran (the helper then ends it
   // by a break). Throws std::runtime_error when DOSBox or the helper failed.
