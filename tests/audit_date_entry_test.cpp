@@ -1,6 +1,8 @@
-// The date mode of the field editor typed at out of order: a tens digit
-// typed in front of a units digit already there must not make a day above
-// 31, a month above 12 or the month 00, in either form.
+// The date mode of the field editor typed over or out of order: a tens
+// digit typed in front of a units digit already there must not make a day
+// above 31, a month above 12 or the month 00, in either form; the units
+// that do not fit are blanked and wait to be typed, so that a date can
+// still be typed over from left to right.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,7 +41,7 @@ Shown Edit(const char* type, const char* start, const std::vector<uint16_t>& key
   return r;
 }
 
-TEST(AuditDateEntry, TensTypedInFrontOfTheirUnitsAreRefusedWhenTheNumberCannotBe) {
+TEST(AuditDateEntry, TensTypedInFrontOfUnitsThatCannotFollowThemBlankThoseUnits) {
   struct Case {
     const char* type;
     const char* start;
@@ -48,22 +50,23 @@ TEST(AuditDateEntry, TensTypedInFrontOfTheirUnitsAreRefusedWhenTheNumberCannotBe
     int cursor;
   } cases[] = {
       // Day first: the day's tens over units that allow no such day.
-      {"D", "19.05.1994", {'3'}, "19.05.1994", 1},
+      {"D", "19.05.1994", {'3'}, "3 .05.1994", 2},
       {"D", "19.05.1994", {'2'}, "29.05.1994", 2},
       {"D", "11.05.1994", {'3'}, "31.05.1994", 2},
-      {"D", "  .  .    ", {kRight, '9', kHome, '3'}, " 9.  .    ", 1},
+      {"D", "  .  .    ", {kRight, '9', kHome, '3'}, "3 .  .    ", 2},
+      {"D", "12.05.1994", {'3', '1', '0', '1'}, "31.01.1994", 7},  // typed over, left to right
       // The month's tens: no month above 12 and no month 00.
-      {"D", "01.05.1994", {kRight, kRight, '1'}, "01.05.1994", 4},
+      {"D", "01.05.1994", {kRight, kRight, '1'}, "01.1 .1994", 5},
       {"D", "01.02.1994", {kRight, kRight, '1'}, "01.12.1994", 5},
-      {"D", "01.10.1994", {kRight, kRight, '0'}, "01.10.1994", 4},
-      {"D", "01.  .    ", {kRight, kRight, kRight, '0', kLeft, kLeft, '0'}, "01. 0.    ", 4},
+      {"D", "01.10.1994", {kRight, kRight, '0'}, "01.0 .1994", 5},
+      {"D", "01.  .    ", {kRight, kRight, kRight, '0', kLeft, kLeft, '0'}, "01.0 .    ", 5},
       {"D", "01.  .    ", {kRight, kRight, kRight, '0', kLeft, kLeft, '1'}, "01.10.    ", 5},
       // Year first: the day at 9 and 10, the month at 6 and 7.
-      {"!", "1994.05.19", {kEnd, kLeft, '3'}, "1994.05.19", 9},
+      {"!", "1994.05.19", {kEnd, kLeft, '3'}, "1994.05.3 ", 10},
       {"!", "1994.05.11", {kEnd, kLeft, '3'}, "1994.05.31", 10},
-      {"!", "1994.03.01", {kRight, kRight, kRight, kRight, '1'}, "1994.03.01", 6},
+      {"!", "1994.03.01", {kRight, kRight, kRight, kRight, '1'}, "1994.1 .01", 7},
       {"!", "1994.01.01", {kRight, kRight, kRight, kRight, '1'}, "1994.11.01", 7},
-      {"!", "1994.10.01", {kRight, kRight, kRight, kRight, '0'}, "1994.10.01", 6},
+      {"!", "1994.10.01", {kRight, kRight, kRight, kRight, '0'}, "1994.0 .01", 7},
   };
   for (const Case& c : cases) {
     Shown s = Edit(c.type, c.start, c.keys);
