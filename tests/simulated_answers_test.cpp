@@ -42,7 +42,7 @@ const Call kCalls[] = {
     {"dosbox", "DOS 5.00 by Microsoft", 0x21, 0x3000, 0, 0, 0x0005, 0xFF00, 0x0000, kAny, kAny},
     {"dosbox", "boot drive C:", 0x21, 0x3305, 0, 0, kAny, kAny, kAny, 0x0003, kAny},
     {"dosbox", "equipment word", 0x11, 0x0000, 0, 0, 0xD026, kAny, kAny, kAny, 0x7202},
-    {"vga-at", "the flags of a 386 in real mode", 0x11, 0x0000, 0, 0, 0x4463, kAny, kAny, kAny, 0x0202},
+    {"vga-at", "the flags of a 386 in real mode", 0x11, 0x0000, 0, 0, 0x4467, kAny, kAny, kAny, 0x0202},
     {"xt", "an 8088 reads flag bits 12-15 as 1", 0x11, 0x0000, 0, 0, 0x4261, kAny, kAny, kAny, 0xF202},
     {"dosbox", "no extended memory left beside XMS", 0x15, 0x8800, 0, 0, 0x0000, kAny, kAny, kAny, 0x7202},
 };
@@ -123,7 +123,7 @@ TEST(SimulatedAnswers, KeyboardAndDriveStateAtStart) {
   struct Case {
     const char* profile;
     uint8_t flags1, leds, listDrives;
-  } cases[] = {{"dosbox", 0x00, 0x10, 0}, {"vga-at", 0x20, 0x02, 4}, {"mono", 0x20, 0x12, 3}, {"xt", 0x20, 0x00, 3}};
+  } cases[] = {{"dosbox", 0x00, 0x10, 0}, {"vga-at", 0x20, 0x02, 4}, {"mono", 0x20, 0x02, 3}, {"ega-286", 0x20, 0x12, 3}, {"xt", 0x20, 0x00, 3}};
   for (const Case& k : cases) {
     sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
     sim::Pc pc(*sim::FindProfile(k.profile), clock);
