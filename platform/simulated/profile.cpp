@@ -185,8 +185,8 @@ Machine Vga486() {
   m.keyboard.kind = KeyboardKind::kEnhanced;
   m.memory.baseKb = 640;
   m.memory.extendedKb = 15360;  // 16 MB
-  m.memory.emsTotalPages = 960;  // EMM386's pool, 15 MB of the XMS memory
-  m.memory.emsFreePages = 912;
+  m.memory.emsTotalPages = 896;  // EMM386's pool, 14 MB of the XMS memory
+  m.memory.emsFreePages = 848;
   m.memory.emsPageFrame = 0xE000;
   m.memory.xmsRevision = 0x0310;  // HIMEM 3.10 of DOS 6.22
   m.dos.major = 6;
@@ -277,6 +277,7 @@ Machine Dosbox() {
   m.quirks.printerCount = 3;       // counted, though no port is registered
   m.quirks.cmosEquipment = 0x26;   // a CGA display, and bit 2
   m.quirks.extraFlags = 0x7000;    // IOPL 3 and NT, as DOSBox's processor runs DOS
+  m.quirks.emsOwnPool = true;      // 4 MB of EMS beside 3 MB of extended memory
   return m;
 }
 

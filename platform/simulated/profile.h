@@ -146,6 +146,7 @@ struct Quirks {
   int cmosEquipment = -1;      // CMOS 14h, -1: derived
   bool noDisketteData = false;  // no controller byte, media bytes or parameter table at all
   uint16_t extraFlags = 0;     // FLAGS bits the environment runs DOS with (IOPL, NT)
+  bool emsOwnPool = false;     // EMS pages counted apart from the extended memory
 };
 
 struct Machine {
