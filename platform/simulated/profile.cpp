@@ -14,7 +14,7 @@ namespace {
 Machine VgaAt() {
   Machine m;
   m.name = "vga-at";
-  m.description = "386-AT mit VGA, DOS 6.22, HIMEM, EMM386, Netzwerk, deutsch";
+  m.description = "386 mit VGA, DOS 6.22, HIMEM, EMM386, Netzwerk";
   m.biosClass = BiosClass::kEnhancedAt;
   m.modelByte = 0xFC;
   m.biosDate = "06/10/92";
@@ -86,7 +86,7 @@ Machine Xt() {
 Machine Mono() {
   Machine m;
   m.name = "mono";
-  m.description = "286-AT mit Monochrom-Karte (Modus 7), 1 MB, DOS 5.00, serielle Maus";
+  m.description = "286 mit Monochrom-Karte, DOS 5.00, serielle Maus";
   m.biosClass = BiosClass::kEnhancedAt;
   m.modelByte = 0xFC;
   m.biosDate = "01/10/90";
@@ -128,7 +128,7 @@ Machine Mono() {
 Machine Ega286() {
   Machine m;
   m.name = "ega-286";
-  m.description = "286-AT mit EGA, DOS 3.30, AT-Tastatur, Bus-Maus";
+  m.description = "286 mit EGA, DOS 3.30, AT-Tastatur, Bus-Maus";
   m.biosClass = BiosClass::kAt;
   m.modelByte = 0xFC;
   m.biosDate = "06/10/85";
@@ -167,7 +167,7 @@ Machine Ega286() {
 Machine Vga486() {
   Machine m;
   m.name = "vga-486";
-  m.description = "486 mit VGA, DOS 6.22, HIMEM, EMM386, Maus, DOSKEY, deutsche Tastatur";
+  m.description = "486 mit VGA, DOS 6.22, HIMEM, EMM386, Maus, DOSKEY, KEYB GR";
   m.biosClass = BiosClass::kEnhancedAt;
   m.modelByte = 0xFC;
   m.biosDate = "07/25/94";
