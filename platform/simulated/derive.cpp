@@ -56,7 +56,6 @@ uint16_t EquipmentWord(const Machine& m) {
 
 BiosProfile DeriveBios(const Machine& m) {
   BiosProfile b;
-  b.biosClass = m.biosClass;
   b.modelByte = m.modelByte;
   b.date = m.biosDate;
   b.equipment = EquipmentWord(m);

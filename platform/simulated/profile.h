@@ -177,7 +177,6 @@ struct Machine {
 // ---- What VELKOR can read of it, derived (derive.cpp) ----
 
 struct BiosProfile {
-  BiosClass biosClass = BiosClass::kEnhancedAt;
   uint8_t modelByte = 0xFC;      // F000h:FFFEh
   std::string date = "01/01/90";  // 8 characters at F000h:FFF5h
   uint16_t equipment = 0x4463;   // interrupt 11h
