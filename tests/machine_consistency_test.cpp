@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/simulated/pc.h"
+#include "tests/driver/result_table.h"
+#include "tests/driver/session.h"
 
 namespace {
 
@@ -308,6 +310,91 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
       bool named = std::string(c.what).rfind(f.check, 0) == 0;
       EXPECT_EQ(c.run(r).empty(), !named) << f.check << " / " << c.what;
     }
+  }
+}
+
+// The same cross-checks as a user makes them, page against page: what page
+// B says of the drives and the memory, page C's table and media bytes, page
+// A's counts and page I's extended memory must tell one machine.
+struct ShownDrive {
+  const char* text;  // page B, rows 4 and 5
+  int sectors;
+  std::vector<int> states;  // media byte bits 2-0 on page C
+  int rate;                 // its bits 7-6
+};
+const ShownDrive kShownDrives[] = {
+    {"5.25\", 360 KB", 9, {0, 3}, 0x80},
+    {"5.25\", 1.2 MB", 15, {1, 2, 4, 5}, 0x00},
+    {"3.5\", 720 KB", 9, {7}, 0x80},
+    {"3.5\", 1.44 MB", 18, {7}, 0x00},
+};
+
+int Number(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+    else if (!digits.empty()) break;
+  }
+  return digits.empty() ? -1 : std::stoi(digits);
+}
+
+TEST(MachineConsistency, PagesTellOneMachine) {
+  for (const sim::Profile& p : sim::AllProfiles()) {
+    SCOPED_TRACE(p.name);
+    bool at = p.machine.biosClass == BiosClass::kAt || p.machine.biosClass == BiosClass::kEnhancedAt;
+    vt::Session s(p);
+    // Page B exists only on an AT: the others show the menu in its place.
+    for (const char* page : {"a", "b", "c", "d", "i"}) {
+      if (!at && page[0] == 'b') s.Snap();
+      else s.Keys(page).Idle(3).Snap().Key(sim::key::kEscape).Idle(2);
+    }
+    s.Key(sim::key::kEscape);
+    s.Run();
+    ASSERT_EQ(s.snaps().size(), 5u);
+    const vt::Snapshot& a = s.snap(0);
+    const vt::Snapshot& b = s.snap(1);
+    const vt::Snapshot& c = s.snap(2);
+    const vt::Snapshot& d = s.snap(3);
+    const vt::Snapshot& i = s.snap(4);
+    // Page D: the mode at start and the mode now, both monochrome or both colour.
+    bool monoStart = vt::ResultAt(d, 1) == "80x25 Monochrom";
+    EXPECT_EQ(monoStart, vt::ResultAt(d, 4) == "Text Monochrom") << d.Dump();
+    if (!at) {
+      EXPECT_EQ(Number(vt::ResultAt(c, 14)), 0) << c.Dump();
+      EXPECT_EQ(Number(vt::ResultAt(c, 15)), 0);
+      continue;
+    }
+    // Page B's drives against page A's count, page C's sectors and media bytes.
+    int named = 0, sectors = 0;
+    for (int drive = 0; drive < 2; ++drive) {
+      std::string type = vt::ResultAt(b, 4 + drive);
+      int media = Number(vt::ResultAt(c, 14 + drive));
+      const ShownDrive* shown = nullptr;
+      for (const ShownDrive& k : kShownDrives)
+        if (type == k.text) shown = &k;
+      if (!shown) {
+        EXPECT_EQ(type, "(nicht eingetragen)") << b.Dump();
+        EXPECT_EQ(media, 0) << c.Dump();
+        continue;
+      }
+      ++named;
+      sectors = std::max(sectors, shown->sectors);
+      bool state = false;
+      for (int st : shown->states) state = state || (media & 7) == st;
+      EXPECT_TRUE(state && (media & 0xC0) == shown->rate) << type << " with media byte " << media << "\n" << c.Dump();
+    }
+    if (named > 0) {
+      EXPECT_EQ(Number(vt::ResultAt(a, 12)), named) << a.Dump();
+      EXPECT_EQ(Number(vt::ResultAt(c, 9)), sectors) << c.Dump();
+    }
+    // Page B's equipment byte against page A's coprocessor.
+    bool coprocessor = (Number(vt::ResultAt(b, 3)) & 2) != 0;
+    EXPECT_EQ(coprocessor, vt::ResultAt(a, 9) == "erkannt") << a.Dump() << b.Dump();
+    // Page B's extended memory against page I: all of it with no XMS driver, none beside one.
+    int installed = Number(vt::ResultAt(b, 9));
+    int free = Number(vt::ResultAt(i, 11));
+    bool xms = vt::ResultAt(i, 10).find("JA") != std::string::npos;
+    EXPECT_EQ(free, xms ? 0 : installed) << b.Dump() << i.Dump();
   }
 }
 
