@@ -39,6 +39,8 @@ std::vector<Walk> Walks() {
         C('\x01'), C('\x06'), C('\x14'), C('\x07'), C('\x13'), C('\x04'), kSnap, kEnter, kSnap, C('O'),
         kEnd, kRight, kRight, 0x84, 0x94, 0x81, 0xE1, C('g'), C('z'), C('e'), kSnap, kEnter, kSnap,
         C('A'), C('\x1a'), kSnap, C('b'), C('8'), kEnter, kSnap}},
+      {"accented letters, which DOSBox's DOS hands back as they are",
+       {0x83, kSnap, 0xA0, kSnap, C('j'), C('s'), 0x83, 0x85, kEnter, kSnap}},
       {"keys the page ignores, and Escape inside a field",
        {C('j'), kLeft, kRight, kInsert, kDelete, kTab, kBackspace, kEnter, kF1, C('x'), C('9'), 0x84,
         kSnap, C('o'), C('1'), C('2'), kEscape, kSnap}},
