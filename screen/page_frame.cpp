@@ -76,13 +76,17 @@ void ClearResultTable() {
 }
 
 void RedrawResultTable() {
+  // The non-empty fields in order, written in one go.
+  TextAt texts[kResultRows * 3];
+  TextAt* t = texts;
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     const ResultRow& r = ResultTable[i];
     uint8_t row = static_cast<uint8_t>(i + 5);
-    if (r.Label.len) { MoveCursor(5, row); WriteText(r.Label); }
-    if (r.Result.len) { MoveCursor(35, row); WriteText(r.Result); }
-    if (r.Source.len) { MoveCursor(60, row); WriteText(r.Source); }
+    if (r.Label.len) *t++ = TextAt{5, row, r.Label.len, r.Label.ch};
+    if (r.Result.len) *t++ = TextAt{35, row, r.Result.len, r.Result.ch};
+    if (r.Source.len) *t++ = TextAt{60, row, r.Source.len, r.Source.ch};
   }
+  WriteTextsAt(texts, static_cast<uint8_t>(t - texts));
   if (PCode == 'G' || PCode == 'H') DrawStatusPanels();
 }
 

@@ -46,6 +46,12 @@ void FollowBiosCursor() {
 void SyncCursor() {
   FollowBiosCursor();
   if (!s.dirty) return;
+  // Moved and back again (a redraw ends where the last one did): the BIOS
+  // has it already.
+  if (CursorWord(s.cx, s.cy) == s.synced) {
+    s.dirty = false;
+    return;
+  }
   Registers r = ZeroRegisters();
   r.ax = 0x0200;
   r.dx = CursorWord(s.cx, s.cy);
@@ -100,6 +106,32 @@ void NextRow() {
 }
 
 bool IsControl(uint8_t ch) { return ch == 0x07 || ch == 0x08 || ch == 0x0A || ch == 0x0D; }
+
+// True when some byte is below 0Eh, so the text may hold a control: four
+// bytes at a time, each lane's bit 7 set by (w - 0E0E0E0Eh) & ~w exactly
+// when that byte is below 0Eh or a lower lane borrowed from it.
+inline bool MayHoldControl(const uint8_t* p, unsigned n) {
+  const uint32_t kLow = 0x0E0E0E0Eu;
+  uint32_t acc = 0, w, v;
+  unsigned i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __builtin_memcpy(&w, p + i, 4);
+    __builtin_memcpy(&v, p + i + 4, 4);
+    acc |= ((w - kLow) & ~w) | ((v - kLow) & ~v);
+  }
+  if (n >= 4) {
+    // The rest in one or two words, the last one ending at the text's end.
+    if (i + 4 < n) {
+      __builtin_memcpy(&w, p + i, 4);
+      acc |= (w - kLow) & ~w;
+    }
+    __builtin_memcpy(&w, p + n - 4, 4);
+    acc |= (w - kLow) & ~w;
+  } else {
+    for (; i < n; ++i) acc |= (p[i] - 0x0Eu) & ~static_cast<uint32_t>(p[i]);
+  }
+  return (acc & 0x80808080u) != 0;
+}
 
 // Writes one character at the logical cursor; the caller has followed the BIOS.
 void Put(uint8_t ch) {
@@ -243,6 +275,27 @@ void WriteText(const uint8_t* p, unsigned n) {
     } else {
       s.cx = s.x1;
       NextRow();
+    }
+  }
+}
+
+void WriteTextsAt(const TextAt* texts, uint8_t count) {
+  FollowBiosCursor();
+  bool runs = DirectWrites && !(SnowCheck && s.cga);
+  for (const TextAt* t = texts; t != texts + count; ++t) {
+    // Inside the window, short of its right edge and free of controls: the
+    // cells go straight in and the cursor ends behind them, as WriteText
+    // would leave it. Everything else takes the careful way.
+    unsigned x = s.x1 + t->column - 1u, y = s.y1 + t->row - 1u;
+    if (runs && t->column >= 1 && t->row >= 1 && y <= s.y2 && x + t->len <= s.x2 &&
+        !MayHoldControl(t->chars, t->len)) {
+      PokeCells(s.segment, static_cast<uint16_t>((y * s.columns + x) * 2), t->chars, t->len, TextAttribute);
+      s.cx = static_cast<uint8_t>(x + t->len);
+      s.cy = static_cast<uint8_t>(y);
+      s.dirty = true;
+    } else {
+      MoveCursor(t->column, t->row);
+      WriteText(t->chars, t->len);
     }
   }
 }

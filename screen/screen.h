@@ -25,6 +25,16 @@ inline void WriteText(const char* s) {
 template <unsigned Cap>
 void WriteText(const ShortText<Cap>& t) { WriteText(t.ch, t.len); }
 void EndLine();
+
+// A text at a window position, for WriteTextsAt.
+struct TextAt {
+  uint8_t column, row;
+  uint8_t len;
+  const uint8_t* chars;
+};
+// Writes each text in turn as MoveCursor and WriteText would, looking at the
+// BIOS cursor once for all of them: the result table's redraw.
+void WriteTextsAt(const TextAt* texts, uint8_t count);
 void UseLowIntensity();
 void UseHighIntensity();
 void UseStartAttribute();
