@@ -189,6 +189,13 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   ResultTable[row].Source = source;
 }
 
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
+  if (row < 1 || row > kResultRows) return;
+  ResultTable[row].Label = label;
+  ResultTable[row].Result = result;
+  ResultTable[row].Source = source;
+}
+
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {
   ClearResultTable();
   SetStandardColumnHeads();
