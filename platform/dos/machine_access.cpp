@@ -38,19 +38,28 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
                uint8_t attribute) {
   if (count == 0) return;
-  // LODSB fills AL under the attribute in AH, STOSW stores the cell: the
-  // redraw's inner loop. ES is ours for the moment and put back.
-  uint16_t n = count;
+  // LODSB fills AL under the attribute in AH, STOSW stores the cell: sixteen
+  // such pairs (two bytes each) in a row, the first pass entered part way
+  // for count mod 16. ES is ours for the moment and put back.
+  uint16_t passes = static_cast<uint16_t>((count + 15u) >> 4);
+  uint16_t skip = static_cast<uint16_t>(((16u - (count & 15u)) & 15u) * 2u);
+  uint16_t seg = segment;
   asm volatile(
       "pushw %%es\n\t"
-      "movw %w3, %%es\n"
-      "1:\tlodsb\n\t"
+      "movw %%bx, %%es\n\t"
+      "movw $1f, %%bx\n\t"
+      "addw %%dx, %%bx\n\t"
+      "jmpw *%%bx\n"
+      "1:\n\t"
+      ".rept 16\n\t"
+      "lodsb\n\t"
       "stosw\n\t"
+      ".endr\n\t"
       "decw %%cx\n\t"
       "jnz 1b\n\t"
       "popw %%es"
-      : "+S"(chars), "+D"(offset), "+c"(n)
-      : "r"(segment), "a"(static_cast<uint16_t>(attribute << 8))
+      : "+S"(chars), "+D"(offset), "+c"(passes), "+b"(seg), "+d"(skip)
+      : "a"(static_cast<uint16_t>(attribute << 8))
       : "memory", "cc");
 }
 
