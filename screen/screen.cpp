@@ -107,32 +107,6 @@ void NextRow() {
 
 bool IsControl(uint8_t ch) { return ch == 0x07 || ch == 0x08 || ch == 0x0A || ch == 0x0D; }
 
-// True when some byte is below 0Eh, so the text may hold a control: four
-// bytes at a time, each lane's bit 7 set by (w - 0E0E0E0Eh) & ~w exactly
-// when that byte is below 0Eh or a lower lane borrowed from it.
-inline bool MayHoldControl(const uint8_t* p, unsigned n) {
-  const uint32_t kLow = 0x0E0E0E0Eu;
-  uint32_t acc = 0, w, v;
-  unsigned i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __builtin_memcpy(&w, p + i, 4);
-    __builtin_memcpy(&v, p + i + 4, 4);
-    acc |= ((w - kLow) & ~w) | ((v - kLow) & ~v);
-  }
-  if (n >= 4) {
-    // The rest in one or two words, the last one ending at the text's end.
-    if (i + 4 < n) {
-      __builtin_memcpy(&w, p + i, 4);
-      acc |= (w - kLow) & ~w;
-    }
-    __builtin_memcpy(&w, p + n - 4, 4);
-    acc |= (w - kLow) & ~w;
-  } else {
-    for (; i < n; ++i) acc |= (p[i] - 0x0Eu) & ~static_cast<uint32_t>(p[i]);
-  }
-  return (acc & 0x80808080u) != 0;
-}
-
 // Writes one character at the logical cursor; the caller has followed the BIOS.
 void Put(uint8_t ch) {
   switch (ch) {
@@ -282,21 +256,35 @@ void WriteText(const uint8_t* p, unsigned n) {
 void WriteTextsAt(const TextAt* texts, uint8_t count) {
   FollowBiosCursor();
   bool runs = DirectWrites && !(SnowCheck && s.cga);
-  for (const TextAt* t = texts; t != texts + count; ++t) {
-    // Inside the window, short of its right edge and free of controls: the
-    // cells go straight in and the cursor ends behind them, as WriteText
-    // would leave it. Everything else takes the careful way.
-    unsigned x = s.x1 + t->column - 1u, y = s.y1 + t->row - 1u;
-    if (runs && t->column >= 1 && t->row >= 1 && y <= s.y2 && x + t->len <= s.x2 &&
-        !MayHoldControl(t->chars, t->len)) {
-      PokeCells(s.segment, static_cast<uint16_t>((y * s.columns + x) * 2), t->chars, t->len, TextAttribute);
-      s.cx = static_cast<uint8_t>(x + t->len);
-      s.cy = static_cast<uint8_t>(y);
-      s.dirty = true;
-    } else {
-      MoveCursor(t->column, t->row);
-      WriteText(t->chars, t->len);
+  const TextAt* t = texts;
+  const TextAt* end = texts + count;
+  while (t != end) {
+    // Texts inside the window and short of its right edge go straight in as
+    // one batch of runs, up to one that may hold a control or lies
+    // elsewhere; that one takes the careful way.
+    CellRun cells[3 * 15];
+    uint8_t n = 0;
+    const TextAt* first = t;
+    for (; runs && t != end && n < sizeof cells / sizeof cells[0]; ++t, ++n) {
+      unsigned x = s.x1 + t->column - 1u, y = s.y1 + t->row - 1u;
+      if (t->column < 1 || t->row < 1 || y > s.y2 || x + t->len > s.x2) break;
+      cells[n] = CellRun{t->chars, static_cast<uint16_t>((y * s.columns + x) * 2), t->len};
     }
+    if (n > 0) {
+      uint8_t done = PokeRuns(s.segment, cells, n, TextAttribute);
+      t = first + done;
+      // The cursor ends behind the last text written, as WriteText leaves it.
+      const TextAt* last = t - 1;
+      if (done > 0) {
+        s.cx = static_cast<uint8_t>(s.x1 + last->column - 1u + last->len);
+        s.cy = static_cast<uint8_t>(s.y1 + last->row - 1u);
+        s.dirty = true;
+      }
+    }
+    if (t == end) break;
+    MoveCursor(t->column, t->row);
+    WriteText(t->chars, t->len);
+    ++t;
   }
 }
 

@@ -63,6 +63,43 @@ void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t 
       : "memory", "cc");
 }
 
+uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute) {
+  for (uint8_t i = 0; i < count; ++i) {
+    const CellRun& r = runs[i];
+    if (r.count == 0) continue;
+    // As PokeCells, with a look at each character on the way: LODSB, CMP,
+    // JB, STOSW, six bytes a character, sixteen in a row. CX is left non-zero
+    // when a character below 0Eh stopped the run.
+    uint16_t passes = static_cast<uint16_t>((r.count + 15u) >> 4);
+    uint16_t skip = static_cast<uint16_t>(((16u - (r.count & 15u)) & 15u) * 6u);
+    uint16_t seg = segment;
+    const uint8_t* chars = r.chars;
+    uint16_t offset = r.offset;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %%bx, %%es\n\t"
+        "movw $1f, %%bx\n\t"
+        "addw %%dx, %%bx\n\t"
+        "jmpw *%%bx\n"
+        "1:\n\t"
+        ".rept 16\n\t"
+        "lodsb\n\t"
+        "cmpb $0x0E, %%al\n\t"
+        "jb 2f\n\t"
+        "stosw\n\t"
+        ".endr\n\t"
+        "decw %%cx\n\t"
+        "jnz 1b\n"
+        "2:\n\t"
+        "popw %%es"
+        : "+S"(chars), "+D"(offset), "+c"(passes), "+b"(seg), "+d"(skip)
+        : "a"(static_cast<uint16_t>(attribute << 8))
+        : "memory", "cc");
+    if (passes != 0) return i;
+  }
+  return count;
+}
+
 uint8_t PortIn(uint16_t port) {
   uint8_t v;
   asm volatile("inb %w1, %0" : "=a"(v) : "Nd"(port));
