@@ -33,7 +33,10 @@ struct Registers {
 
 // A new record with every register zero.
 inline Registers ZeroRegisters() {
-  Registers r = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // Field by field: the compiler joins these into a few wide stores, where
+  // an aggregate of zeros becomes a byte-wise string store.
+  Registers r;
+  r.ax = r.bx = r.cx = r.dx = r.bp = r.si = r.di = r.ds = r.es = r.flags = 0;
   return r;
 }
 
