@@ -25,19 +25,22 @@ struct ShortText {
     __builtin_memmove(ch, o.ch, len);
     return *this;
   }
-  ShortText(const char* s) : len(0) { Append(s); }
+  ShortText(const char* s) { Assign(reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s)); }
   template <unsigned C2>
-  ShortText(const ShortText<C2>& o) : len(0) { Append(o.ch, o.len); }
+  ShortText(const ShortText<C2>& o) { Assign(o.ch, o.len); }
   template <unsigned C2>
   ShortText& operator=(const ShortText<C2>& o) {
-    len = 0;
-    Append(o.ch, o.len);
+    Assign(o.ch, o.len);
     return *this;
   }
   ShortText& operator=(const char* s) {
-    len = 0;
-    Append(s);
+    Assign(reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s));
     return *this;
+  }
+  // The first Cap characters of p, in one block move.
+  void Assign(const uint8_t* p, size_t n) {
+    len = static_cast<uint8_t>(n < Cap ? n : Cap);
+    __builtin_memcpy(ch, p, len);
   }
 
   // Appending beyond the capacity drops what does not fit.
