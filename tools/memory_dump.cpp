@@ -30,12 +30,11 @@ Text AbsoluteText() {
 
 void WriteAddressLine() {
   UseLowIntensity();
-  MoveCursor(kSegmentColumn, kHeaderRow);
-  WriteText(HexWord(DumpSegment));
-  MoveCursor(kOffsetColumn, kHeaderRow);
-  WriteText(HexWord(DumpOffset));
-  MoveCursor(kAbsoluteColumn, kHeaderRow);
-  WriteText(AbsoluteText());
+  Text segment = HexWord(DumpSegment), offset = HexWord(DumpOffset), absolute = AbsoluteText();
+  TextAt texts[3] = {{kSegmentColumn, kHeaderRow, segment.len, segment.ch},
+                     {kOffsetColumn, kHeaderRow, offset.len, offset.ch},
+                     {kAbsoluteColumn, kHeaderRow, absolute.len, absolute.ch}};
+  WriteTextsAt(texts, 3);
   UseHighIntensity();
 }
 
@@ -75,24 +74,30 @@ KeyCode EditAbsolute() {
   return key;
 }
 
-Text DumpRow(uint8_t k) {
-  Text t = HexWord(static_cast<uint16_t>(DumpOffset + 16u * k));
-  t.Append(' ');
-  t.Append(kDoubleBar);
-  t.Append(' ');
+const uint8_t kRowLength = 74;
+
+// Row k of the dump straight into out: address, hexadecimal bytes, and the
+// bytes as characters with those below 20h shown as dots (so a row holds
+// no control). Returns its length.
+uint8_t FillDumpRow(uint8_t k, uint8_t* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  uint8_t* p = out;
+  uint16_t address = static_cast<uint16_t>(DumpOffset + 16u * k);
+  for (int shift = 12; shift >= 0; shift -= 4) *p++ = static_cast<uint8_t>(kHex[(address >> shift) & 0x0F]);
+  *p++ = ' ';
+  *p++ = kDoubleBar;
+  *p++ = ' ';
   const uint8_t* bytes = &DumpBuffer[16u * k];
   for (uint8_t i = 0; i < 16; ++i) {
-    // The digits straight into the row: 256 of these a pass.
-    static const char kHex[] = "0123456789ABCDEF";
-    if (i == 8) t.Append(' ');
-    t.Append(kHex[bytes[i] >> 4]);
-    t.Append(kHex[bytes[i] & 0x0F]);
-    t.Append(' ');
+    if (i == 8) *p++ = ' ';
+    *p++ = static_cast<uint8_t>(kHex[bytes[i] >> 4]);
+    *p++ = static_cast<uint8_t>(kHex[bytes[i] & 0x0F]);
+    *p++ = ' ';
   }
-  t.Append(kDoubleBar);
-  t.Append(' ');
-  for (uint8_t i = 0; i < 16; ++i) t.Append(bytes[i] < 0x20 ? static_cast<uint8_t>('.') : bytes[i]);
-  return t;
+  *p++ = kDoubleBar;
+  *p++ = ' ';
+  for (uint8_t i = 0; i < 16; ++i) *p++ = bytes[i] < 0x20 ? static_cast<uint8_t>('.') : bytes[i];
+  return static_cast<uint8_t>(p - out);
 }
 
 // Offsets are multiples of 100h, so the last page of a segment is FF00h
@@ -133,12 +138,14 @@ void ReadDumpPage() {
 }
 
 void DrawDump() {
-  MoveCursor(1, 5);
-  for (uint8_t k = 0; k < 16; ++k) {
-    MoveCursor(4, CursorRow());
-    WriteText(DumpRow(k));
-    EndLine();
-  }
+  // The sixteen rows at column 4 of window rows 5 to 20 in one batch, the
+  // cursor then at the start of the row below, as a line feed after each
+  // row leaves it.
+  static uint8_t rows[16][kRowLength];
+  TextAt texts[16];
+  for (uint8_t k = 0; k < 16; ++k) texts[k] = TextAt{4, static_cast<uint8_t>(5 + k), FillDumpRow(k, rows[k]), rows[k]};
+  WriteTextsAt(texts, 16);
+  EndLine();
 }
 
 void MemoryDumpViewer() {
