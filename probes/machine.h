@@ -50,6 +50,9 @@ struct FarAddress {
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);
+// count bytes from offset on, as that many PeekByte calls would read them
+// (the offset wraps within the segment): the dump viewer's 256 a pass.
+void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count);
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
 // Writes one character cell of text video memory (character, attribute).
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);

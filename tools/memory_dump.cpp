@@ -132,10 +132,7 @@ void PreviousSegment() {
   DumpSegment = DumpSegment < 0x1000u ? 0xF000 : static_cast<uint16_t>(DumpSegment - 0x1000u);
 }
 
-void ReadDumpPage() {
-  for (unsigned i = 0; i < 256; ++i)
-    DumpBuffer[i] = PeekByte(DumpSegment, static_cast<uint16_t>(DumpOffset + i));
-}
+void ReadDumpPage() { PeekBytes(DumpSegment, DumpOffset, DumpBuffer, sizeof DumpBuffer); }
 
 void DrawDump() {
   // The sixteen rows at column 4 of window rows 5 to 20 in one batch, the

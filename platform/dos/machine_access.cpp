@@ -23,6 +23,27 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
   return v;
 }
 
+void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count) {
+  while (count > 0) {
+    // Up to the segment's end in one string move (double words, then the
+    // last bytes); what lies beyond it comes from offset 0000h on.
+    uint32_t room = 0x10000u - offset;
+    uint16_t n = room < count ? static_cast<uint16_t>(room) : count;
+    uint16_t words = static_cast<uint16_t>(n >> 2), bytes = static_cast<uint16_t>(n & 3);
+    uint16_t from = offset;
+    asm volatile(
+        "movw %w3, %%fs\n\t"
+        "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
+        "movw %w4, %%cx\n\t"
+        "rep movsb %%fs:(%%si), %%es:(%%di)"
+        : "+S"(from), "+D"(to), "+c"(words)
+        : "r"(segment), "r"(bytes)
+        : "memory");
+    offset = static_cast<uint16_t>(offset + n);
+    count = static_cast<uint16_t>(count - n);
+  }
+}
+
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%1)" : : "r"(segment), "r"(Near(offset)), "q"(value) : "memory");
 }
@@ -44,6 +65,7 @@ void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t 
   uint16_t passes = static_cast<uint16_t>((count + 15u) >> 4);
   uint16_t skip = static_cast<uint16_t>(((16u - (count & 15u)) & 15u) * 2u);
   uint16_t seg = segment;
+  uint16_t cell = static_cast<uint16_t>(attribute << 8);  // AL changes, AH stays
   asm volatile(
       "pushw %%es\n\t"
       "movw %%bx, %%es\n\t"
@@ -58,46 +80,61 @@ void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t 
       "decw %%cx\n\t"
       "jnz 1b\n\t"
       "popw %%es"
-      : "+S"(chars), "+D"(offset), "+c"(passes), "+b"(seg), "+d"(skip)
-      : "a"(static_cast<uint16_t>(attribute << 8))
+      : "+S"(chars), "+D"(offset), "+c"(passes), "+b"(seg), "+d"(skip), "+a"(cell)
+      :
       : "memory", "cc");
 }
 
+static_assert(offsetof(CellRun, chars) == 0 && offsetof(CellRun, offset) == 4 &&
+                  offsetof(CellRun, count) == 6 && sizeof(CellRun) == 8,
+              "PokeRuns reads the runs at these offsets");
+
 uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute) {
-  for (uint8_t i = 0; i < count; ++i) {
-    const CellRun& r = runs[i];
-    if (r.count == 0) continue;
-    // As PokeCells, with a look at each character on the way: LODSB, CMP,
-    // JB, STOSW, six bytes a character, sixteen in a row. CX is left non-zero
-    // when a character below 0Eh stopped the run.
-    uint16_t passes = static_cast<uint16_t>((r.count + 15u) >> 4);
-    uint16_t skip = static_cast<uint16_t>(((16u - (r.count & 15u)) & 15u) * 6u);
-    uint16_t seg = segment;
-    const uint8_t* chars = r.chars;
-    uint16_t offset = r.offset;
-    asm volatile(
-        "pushw %%es\n\t"
-        "movw %%bx, %%es\n\t"
-        "movw $1f, %%bx\n\t"
-        "addw %%dx, %%bx\n\t"
-        "jmpw *%%bx\n"
-        "1:\n\t"
-        ".rept 16\n\t"
-        "lodsb\n\t"
-        "cmpb $0x0E, %%al\n\t"
-        "jb 2f\n\t"
-        "stosw\n\t"
-        ".endr\n\t"
-        "decw %%cx\n\t"
-        "jnz 1b\n"
-        "2:\n\t"
-        "popw %%es"
-        : "+S"(chars), "+D"(offset), "+c"(passes), "+b"(seg), "+d"(skip)
-        : "a"(static_cast<uint16_t>(attribute << 8))
-        : "memory", "cc");
-    if (passes != 0) return i;
-  }
-  return count;
+  // As PokeCells, with a look at each character on the way: LODSB, CMP, JB,
+  // STOSW, six bytes a character, sixteen in a row, the first pass entered
+  // part way. DX counts the runs still to go; a character below 0Eh leaves
+  // it at the run that holds it. ES and BP are ours for the moment.
+  uint16_t left = count;
+  uint16_t cell = static_cast<uint16_t>(attribute << 8);
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %%cx, %%es\n\t"
+      "pushl %%ebp\n"
+      "4:\n\t"
+      "testw %%dx, %%dx\n\t"
+      "jz 5f\n\t"
+      "movw (%%bx), %%si\n\t"
+      "movw 4(%%bx), %%di\n\t"
+      "movzbw 6(%%bx), %%cx\n\t"
+      "jcxz 6f\n\t"
+      "movw %%cx, %%bp\n\t"
+      "negw %%bp\n\t"
+      "andw $15, %%bp\n\t"
+      "imulw $6, %%bp, %%bp\n\t"
+      "addw $1f, %%bp\n\t"
+      "addw $15, %%cx\n\t"
+      "shrw $4, %%cx\n\t"
+      "jmpw *%%bp\n"
+      "1:\n\t"
+      ".rept 16\n\t"
+      "lodsb\n\t"
+      "cmpb $0x0E, %%al\n\t"
+      "jb 5f\n\t"
+      "stosw\n\t"
+      ".endr\n\t"
+      "decw %%cx\n\t"
+      "jnz 1b\n"
+      "6:\n\t"
+      "addw $8, %%bx\n\t"
+      "decw %%dx\n\t"
+      "jmp 4b\n"
+      "5:\n\t"
+      "popl %%ebp\n\t"
+      "popw %%es"
+      : "+d"(left), "+b"(runs), "+c"(segment), "+a"(cell)
+      :
+      : "esi", "edi", "memory", "cc");
+  return static_cast<uint8_t>(count - left);
 }
 
 uint8_t PortIn(uint16_t port) {

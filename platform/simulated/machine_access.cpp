@@ -18,6 +18,10 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
                                (PeekByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
 }
 
+void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) to[i] = PeekByte(segment, static_cast<uint16_t>(offset + i));
+}
+
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   current->Write8(Pc::Linear(segment, offset), value);
 }
