@@ -5,8 +5,9 @@
 // keyboard once, and nothing else: texts that never change are turned into
 // cells once, when a page opens. It draws the same screens as VELKOR.EXE
 // (the bench compares them cell by cell), with no menu of its own: A and E
-// open a page, Escape leaves a page and then the program; B, O, D and H
-// switch the base of page E's addresses.
+// open a page, the other letters a page that only polls, Escape leaves a
+// page and then the program; B, O, D and H switch the base of page E's
+// addresses.
 #include "platform/dos/dos.h"
 
 namespace {
@@ -391,6 +392,11 @@ extern "C" void ProgramMain(const uint8_t*, uint8_t) {
       OpenE();
       do CycleE();
       while (!Leave(Poll()));
+    } else if (key >= 'B' && key <= 'Q') {
+      // A page it does not model: only the polls, until Escape.
+      while (!Leave(Poll())) {
+      }
+      continue;
     } else {
       continue;
     }
