@@ -75,9 +75,40 @@ void ClearResultTable() {
   }
 }
 
-void RedrawResultTable() {
-  // The non-empty fields in order, written in one go.
-  TextAt texts[kResultRows * 3];
+namespace {
+
+// The table's 45 fields as runs of cells, placed once for a screen layout;
+// each redraw only sets their lengths.
+const uint8_t kFields = kResultRows * 3;
+const uint8_t kFieldColumns[3] = {5, 35, 60};
+const uint8_t kFieldWidths[3] = {25, 21, 18};
+struct TableCells {
+  uint16_t layout;
+  bool placed;
+  bool direct;  // every field goes straight into video memory
+  CellRun runs[kFields];
+} table;
+
+uint8_t* FieldChars(uint8_t k) {
+  ResultRow& r = ResultTable[k / 3 + 1];
+  return k % 3 == 0 ? r.Label.ch : k % 3 == 1 ? r.Result.ch : r.Source.ch;
+}
+uint8_t FieldRow(uint8_t k) { return static_cast<uint8_t>(k / 3 + 6); }
+
+void PlaceTable() {
+  table.layout = ScreenLayout();
+  table.placed = true;
+  table.direct = true;
+  for (uint8_t k = 0; k < kFields; ++k) {
+    table.runs[k] = CellRun{FieldChars(k), 0, 0};
+    table.direct = DirectCellOffset(kFieldColumns[k % 3], FieldRow(k), kFieldWidths[k % 3], table.runs[k].offset) &&
+                   table.direct;
+  }
+}
+
+// The fields one by one, where some cannot go straight in.
+void RedrawFieldByField() {
+  TextAt texts[kFields];
   TextAt* t = texts;
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     const ResultRow& r = ResultTable[i];
@@ -87,6 +118,38 @@ void RedrawResultTable() {
     if (r.Source.len) *t++ = TextAt{60, row, r.Source.len, r.Source.ch};
   }
   WriteTextsAt(texts, static_cast<uint8_t>(t - texts));
+}
+
+}  // namespace
+
+void RedrawResultTable() {
+  if (!table.placed || table.layout != ScreenLayout()) PlaceTable();
+  if (!table.direct) {
+    RedrawFieldByField();
+  } else {
+    // All 45 fields in one machine call (empty ones write nothing); a field
+    // that may hold a control is written the careful way, and the rest go on.
+    uint8_t last = kFields;
+    for (uint8_t i = 1, k = 0; i <= kResultRows; ++i, k = static_cast<uint8_t>(k + 3)) {
+      const ResultRow& r = ResultTable[i];
+      if ((table.runs[k].count = r.Label.len) != 0) last = k;
+      if ((table.runs[k + 1].count = r.Result.len) != 0) last = static_cast<uint8_t>(k + 1);
+      if ((table.runs[k + 2].count = r.Source.len) != 0) last = static_cast<uint8_t>(k + 2);
+    }
+    bool lastCareful = false;
+    for (uint8_t from = 0; from < kFields;) {
+      uint8_t k = static_cast<uint8_t>(from + PokeRuns(VideoSegment(), table.runs + from,
+                                                       static_cast<uint8_t>(kFields - from), TextAttribute));
+      if (k == kFields) break;
+      MoveCursor(kFieldColumns[k % 3], FieldRow(k));
+      WriteText(FieldChars(k), table.runs[k].count);
+      lastCareful = k == last;
+      from = static_cast<uint8_t>(k + 1);
+    }
+    // The cursor behind the last field, as its WriteText would leave it.
+    if (last != kFields && !lastCareful)
+      MoveCursor(static_cast<uint8_t>(kFieldColumns[last % 3] + table.runs[last].count), FieldRow(last));
+  }
   if (PCode == 'G' || PCode == 'H') DrawStatusPanels();
 }
 

@@ -29,6 +29,7 @@ struct ScreenState {
   bool hasPending;
 };
 ScreenState s;
+uint16_t layoutChanges = 0;  // survives InitScreen, so a new screen is a new layout
 
 uint16_t CursorWord(uint8_t x, uint8_t y) { return static_cast<uint16_t>((y << 8) | x); }
 
@@ -152,6 +153,7 @@ void ScreenExit() {
 
 void InitScreen() {
   s = ScreenState();
+  ++layoutChanges;
   previousExitProc = ExitProc;
   ExitProc = ScreenExit;
   uint8_t mode = PeekByte(kBiosData, 0x0449);
@@ -192,6 +194,19 @@ void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   s.cx = s.x1;
   s.cy = s.y1;
   s.dirty = true;
+  ++layoutChanges;
+}
+
+uint16_t ScreenLayout() {
+  return static_cast<uint16_t>(layoutChanges << 2 | (DirectWrites ? 2 : 0) | (SnowCheck ? 1 : 0));
+}
+
+bool DirectCellOffset(uint8_t column, uint8_t row, uint8_t width, uint16_t& offset) {
+  if (!DirectWrites || (SnowCheck && s.cga)) return false;
+  unsigned x = s.x1 + column - 1u, y = s.y1 + row - 1u;
+  if (column < 1 || row < 1 || y > s.y2 || x + width > s.x2) return false;
+  offset = static_cast<uint16_t>((y * s.columns + x) * 2);
+  return true;
 }
 
 void MoveCursor(uint8_t column, uint8_t row) {

@@ -53,5 +53,15 @@ void WriteAbsolute(uint8_t column, uint8_t row, uint8_t ch);
 // Bottom row of the current window, as an absolute screen row.
 uint8_t WindowBottom();
 
+// For writers that place texts at the same spots again and again (the
+// result table): a number that changes whenever the window, the screen or
+// the way of writing does, and the video memory offset of a window position
+// where any text of up to width characters goes straight in (inside the
+// window, short of its right edge, written directly without retrace waits);
+// false where it does not. Such a text, when it holds no control, shows as
+// MoveCursor and WriteText would show it.
+uint16_t ScreenLayout();
+bool DirectCellOffset(uint8_t column, uint8_t row, uint8_t width, uint16_t& offset);
+
 // Segment of the text screen in use (B800h, or B000h in mode 7).
 uint16_t VideoSegment();
