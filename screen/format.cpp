@@ -56,14 +56,20 @@ Text FormatInBase(uint16_t value, uint8_t size) {
 
 Text PadRight(const Text& t, uint8_t ch, uint8_t width) {
   Text r(t);
-  while (r.len < width) r.Append(ch);
+  if (r.len < width) {
+    __builtin_memset(r.ch + r.len, ch, width - r.len);
+    r.len = width;
+  }
   return r;
 }
 
 Text PadLeft(const Text& t, uint8_t ch, uint8_t width) {
   if (t.len >= width) return t;
-  Text r = RepeatChar(static_cast<uint8_t>(width - t.len), ch);
-  r.Append(t);
+  Text r;
+  uint8_t pad = static_cast<uint8_t>(width - t.len);
+  __builtin_memset(r.ch, ch, pad);
+  __builtin_memcpy(r.ch + pad, t.ch, t.len);
+  r.len = width;
   return r;
 }
 

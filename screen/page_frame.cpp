@@ -268,7 +268,11 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
     Text result = r.result();
-    if (resultWidth) result = PadRight(result, ' ', resultWidth);
+    if (result.len < resultWidth) {
+      // PadRight in place: blanks up to the width.
+      __builtin_memset(result.ch + result.len, ' ', resultWidth - result.len);
+      result.len = resultWidth;
+    }
     SetRow(row, r.label, result, r.sourceOf ? r.sourceOf() : r.source);
   }
 }
