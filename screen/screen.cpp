@@ -268,7 +268,7 @@ void WriteText(const uint8_t* p, unsigned n) {
   }
 }
 
-void WriteTextsAt(const TextAt* texts, uint8_t count) {
+void WriteTextsAt(const TextAt* texts, uint8_t count, bool plain) {
   FollowBiosCursor();
   bool runs = DirectWrites && !(SnowCheck && s.cga);
   const TextAt* t = texts;
@@ -286,7 +286,12 @@ void WriteTextsAt(const TextAt* texts, uint8_t count) {
       cells[n] = CellRun{t->chars, static_cast<uint16_t>((y * s.columns + x) * 2), t->len};
     }
     if (n > 0) {
-      uint8_t done = PokeRuns(s.segment, cells, n, TextAttribute);
+      uint8_t done = n;
+      if (plain) {
+        for (uint8_t i = 0; i < n; ++i) PokeCells(s.segment, cells[i].offset, cells[i].chars, cells[i].count, TextAttribute);
+      } else {
+        done = PokeRuns(s.segment, cells, n, TextAttribute);
+      }
       t = first + done;
       // The cursor ends behind the last text written, as WriteText leaves it.
       const TextAt* last = t - 1;

@@ -33,8 +33,10 @@ struct TextAt {
   const uint8_t* chars;
 };
 // Writes each text in turn as MoveCursor and WriteText would, looking at the
-// BIOS cursor once for all of them: the result table's redraw.
-void WriteTextsAt(const TextAt* texts, uint8_t count);
+// BIOS cursor once for all of them. A caller whose texts hold no code below
+// 20h (the dump's rows) says so with plain, which spares the look for
+// controls.
+void WriteTextsAt(const TextAt* texts, uint8_t count, bool plain = false);
 void UseLowIntensity();
 void UseHighIntensity();
 void UseStartAttribute();

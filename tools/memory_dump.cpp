@@ -79,21 +79,38 @@ const uint8_t kRowLength = 74;
 // Row k of the dump straight into out: address, hexadecimal bytes, and the
 // bytes as characters with those below 20h shown as dots (so a row holds
 // no control). Returns its length.
+// The two hexadecimal digits of every byte value, as they stand in a row.
+struct HexPairs {
+  uint8_t pair[256][2];
+  HexPairs() {
+    const char kHex[] = "0123456789ABCDEF";
+    for (unsigned v = 0; v < 256; ++v) {
+      pair[v][0] = static_cast<uint8_t>(kHex[v >> 4]);
+      pair[v][1] = static_cast<uint8_t>(kHex[v & 0x0F]);
+    }
+  }
+};
+const HexPairs hex;
+
 uint8_t FillDumpRow(uint8_t k, uint8_t* out) {
-  static const char kHex[] = "0123456789ABCDEF";
   uint8_t* p = out;
   uint16_t address = static_cast<uint16_t>(DumpOffset + 16u * k);
-  for (int shift = 12; shift >= 0; shift -= 4) *p++ = static_cast<uint8_t>(kHex[(address >> shift) & 0x0F]);
+  __builtin_memcpy(p, hex.pair[address >> 8], 2);
+  __builtin_memcpy(p + 2, hex.pair[address & 0xFF], 2);
+  p += 4;
   *p++ = ' ';
   *p++ = kDoubleBar;
   *p++ = ' ';
   const uint8_t* bytes = &DumpBuffer[16u * k];
-  for (uint8_t i = 0; i < 16; ++i) {
-    if (i == 8) *p++ = ' ';
-    *p++ = static_cast<uint8_t>(kHex[bytes[i] >> 4]);
-    *p++ = static_cast<uint8_t>(kHex[bytes[i] & 0x0F]);
-    *p++ = ' ';
+  for (uint8_t half = 0; half < 2; ++half, ++p) {
+    for (uint8_t i = 0; i < 8; ++i, p += 3) {
+      __builtin_memcpy(p, hex.pair[*bytes++], 2);
+      p[2] = ' ';
+    }
+    *p = ' ';  // the blank between the halves, or the one before the bar
   }
+  --p;
+  bytes -= 16;
   *p++ = kDoubleBar;
   *p++ = ' ';
   for (uint8_t i = 0; i < 16; ++i) *p++ = bytes[i] < 0x20 ? static_cast<uint8_t>('.') : bytes[i];
@@ -141,7 +158,7 @@ void DrawDump() {
   static uint8_t rows[16][kRowLength];
   TextAt texts[16];
   for (uint8_t k = 0; k < 16; ++k) texts[k] = TextAt{4, static_cast<uint8_t>(5 + k), FillDumpRow(k, rows[k]), rows[k]};
-  WriteTextsAt(texts, 16);
+  WriteTextsAt(texts, 16, true);
   EndLine();
 }
 
