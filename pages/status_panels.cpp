@@ -79,7 +79,8 @@ void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t curso
     r[n++] = kLine;
     uint8_t tail = n;
     r[n++] = ' ';
-    for (uint8_t i = 0; i < labels[q].len; ++i) r[n++] = labels[q].ch[i];
+    __builtin_memcpy(r + n, labels[q].ch, labels[q].len);
+    n = static_cast<uint8_t>(n + labels[q].len);
     if (q == k) {
       marked[nMarked++] = TextAt{static_cast<uint8_t>(x + tail), static_cast<uint8_t>(y + q),
                                  static_cast<uint8_t>(n - tail), r + tail};
