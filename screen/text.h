@@ -48,10 +48,11 @@ struct ShortText {
   void Append(const char* s) { len = AppendString(ch, len, Cap, s); }
   template <unsigned C2>
   void Append(const ShortText<C2>& o) { Append(o.ch, o.len); }
-  void Append(uint8_t c) {
+  // Inline: a call would cost more than the store.
+  __attribute__((always_inline)) void Append(uint8_t c) {
     if (len < Cap) ch[len++] = c;
   }
-  void Append(char c) { Append(static_cast<uint8_t>(c)); }
+  __attribute__((always_inline)) void Append(char c) { Append(static_cast<uint8_t>(c)); }
 
   // 1-based access, as the positions of the editor and the pages count.
   uint8_t At(unsigned pos) const { return (pos >= 1 && pos <= len) ? ch[pos - 1] : 0; }
