@@ -64,7 +64,7 @@ struct ShortText {
     if (pos < 1 || pos > len) return;
     unsigned from = pos - 1;
     if (count > len - from) count = len - from;
-    for (unsigned i = from; i + count < len; ++i) ch[i] = ch[i + count];
+    __builtin_memmove(ch + from, ch + from + count, len - from - count);
     len = static_cast<uint8_t>(len - count);
   }
   // Inserts c before 1-based position pos; a full text loses its last character.
@@ -79,7 +79,7 @@ struct ShortText {
   ShortText Copy(unsigned pos, unsigned count) const {
     ShortText r;
     if (pos < 1) pos = 1;
-    for (unsigned i = pos - 1; i < len && r.len < count; ++i) r.ch[r.len++] = ch[i];
+    if (pos <= len) r.Assign(ch + pos - 1, count < len - (pos - 1u) ? count : len - (pos - 1u));
     return r;
   }
 };
