@@ -83,7 +83,7 @@ const uint8_t kFields = kResultRows * 3;
 const uint8_t kFieldColumns[3] = {5, 35, 60};
 const uint8_t kFieldWidths[3] = {25, 21, 18};
 struct TableCells {
-  uint16_t layout;
+  uint32_t layout;
   bool placed;
   bool direct;  // every field goes straight into video memory
   CellRun runs[kFields];

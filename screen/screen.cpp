@@ -29,7 +29,7 @@ struct ScreenState {
   bool hasPending;
 };
 ScreenState s;
-uint16_t layoutChanges = 0;  // survives InitScreen, so a new screen is a new layout
+uint32_t layoutChanges = 0;  // survives InitScreen, so a new screen is a new layout
 
 uint16_t CursorWord(uint8_t x, uint8_t y) { return static_cast<uint16_t>((y << 8) | x); }
 
@@ -197,8 +197,8 @@ void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   ++layoutChanges;
 }
 
-uint16_t ScreenLayout() {
-  return static_cast<uint16_t>(layoutChanges << 2 | (DirectWrites ? 2 : 0) | (SnowCheck ? 1 : 0));
+uint32_t ScreenLayout() {
+  return layoutChanges << 2 | (DirectWrites ? 2u : 0u) | (SnowCheck ? 1u : 0u);
 }
 
 bool DirectCellOffset(uint8_t column, uint8_t row, uint8_t width, uint16_t& offset) {

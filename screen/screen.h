@@ -62,7 +62,7 @@ uint8_t WindowBottom();
 // window, short of its right edge, written directly without retrace waits);
 // false where it does not. Such a text, when it holds no control, shows as
 // MoveCursor and WriteText would show it.
-uint16_t ScreenLayout();
+uint32_t ScreenLayout();
 bool DirectCellOffset(uint8_t column, uint8_t row, uint8_t width, uint16_t& offset);
 
 // Segment of the text screen in use (B800h, or B000h in mode 7).
