@@ -2,13 +2,15 @@
 // bench/dos_soak.sh:
 //
 //   velkor_dos_figures cycles [TICKS [PAGES]]  page cycles per second at a
-//                                      fixed 3000 instructions a millisecond (a 386SX)
+//                                      fixed 3000 instructions a millisecond (a 386SX),
+//                                      pages A and E beside CALIB.EXE's least work
 //   velkor_dos_figures soak [PASSES]   every page and back to the menu, PASSES
 //                                      times, at DOSBox's full speed
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/simulated/keys.h"
 #include "tests/dos/dosbox_session.h"
@@ -23,26 +25,71 @@ const int kCyclesPerMs = 3000;
 // Keyboard polls one page cycle makes: page O asks the BIOS twice (01h, 11h).
 int PollsPerCycle(char page) { return page == 'O' ? 2 : 1; }
 
+// Cycles per second of page i of a run's marks.
+double PerSecond(const std::vector<vtdos::Mark>& marks, size_t i, char page) {
+  const vtdos::Mark& a = marks[i * 2];
+  const vtdos::Mark& b = marks[i * 2 + 1];
+  double perTick = double(b.polls - a.polls) / double(b.ticks - a.ticks);
+  return perTick * kTicksPerSecond / PollsPerCycle(page);
+}
+
+// The cells of the two screens that differ.
+int Differences(const vt::Snapshot& a, const vt::Snapshot& b) {
+  int n = 0;
+  for (int i = 0; i < 80 * 25; ++i) n += a.chars[i] != b.chars[i] || a.attrs[i] != b.attrs[i];
+  return n;
+}
+
+// Pages A and E also run in CALIB.EXE, the least machine work of their
+// cycle, in the same DOSBox after VELKOR.EXE; their screens are compared.
 int Cycles(int ticks, const std::string& pages) {
   vt::DosboxSession s;
-  s.Cycles(kCyclesPerMs).TimeLimit(300).Idle();
+  s.Cycles(kCyclesPerMs).TimeLimit(600).Then(CALIB_EXE).Idle();
   // Each window starts and ends at the first poll after a tick.
-  for (char p : pages) s.Keys(std::string(1, p)).Idle(3).Wait(55).Mark().Wait(ticks * 55).Mark().Key(kEscape).Idle();
+  std::string snapped;
+  for (char p : pages) {
+    s.Keys(std::string(1, p)).Idle(3).Wait(55).Mark().Wait(ticks * 55).Mark();
+    if (p == 'A' || p == 'E') {
+      s.Snap();
+      snapped += p;
+    }
+    s.Key(kEscape).Idle();
+  }
   s.Key(kEscape);
   int code = s.Run();
-  auto marks = s.marks();
-  if (code != 0 || marks.size() != pages.size() * 2) {
-    std::fprintf(stderr, "dos_cycles: the run ended with %d and %zu marks\n", code, marks.size());
+  if (code != 0 || s.runs() != 2 || s.run(1).ExitCode() != 0 || s.marks().size() != pages.size() * 2 ||
+      s.run(1).result.marks != pages.size() * 2) {
+    std::fprintf(stderr, "dos_cycles: the runs ended with %d and %d and %zu marks\n", code,
+                 s.runs() == 2 ? s.run(1).ExitCode() : -1, s.marks().size());
     return 1;
   }
-  std::printf("page  polls/tick  cycles/s  kinstr/cycle   (DOSBox core=normal, cycles=fixed %d)\n", kCyclesPerMs);
+  std::vector<vtdos::Mark> marks = s.marks();
+  std::vector<vtdos::Mark> least(s.run(1).result.mark, s.run(1).result.mark + s.run(1).result.marks);
+  std::printf("page  polls/tick  cycles/s  instr/cycle   least: cycles/s  instr/cycle  ratio  cells"
+              "   (DOSBox core=normal, cycles=fixed %d)\n", kCyclesPerMs);
   for (size_t i = 0; i < pages.size(); ++i) {
+    char p = pages[i];
+    double perSecond = PerSecond(marks, i, p);
     const vtdos::Mark& a = marks[i * 2];
     const vtdos::Mark& b = marks[i * 2 + 1];
-    double perTick = double(b.polls - a.polls) / double(b.ticks - a.ticks);
-    double perSecond = perTick * kTicksPerSecond / PollsPerCycle(pages[i]);
-    std::printf("  %c   %10.1f  %8.1f  %12.1f\n", pages[i], perTick, perSecond,
-                perSecond > 0 ? kCyclesPerMs / perSecond : 0.0);
+    std::printf("  %c   %10.1f  %8.1f  %11.0f", p, double(b.polls - a.polls) / double(b.ticks - a.ticks), perSecond,
+                perSecond > 0 ? kCyclesPerMs * 1000.0 / perSecond : 0.0);
+    size_t snap = snapped.find(p);
+    if (snap != std::string::npos) {
+      double leastPerSecond = PerSecond(least, i, p);
+      int diff = Differences(s.run(0).snaps.at(snap), s.run(1).snaps.at(snap));
+      if (diff && std::getenv("DOS_CYCLES_SHOW"))
+        for (int c = 0; c < 80 * 25; ++c) {
+          const vt::Snapshot& x = s.run(0).snaps.at(snap);
+          const vt::Snapshot& y = s.run(1).snaps.at(snap);
+          if (x.chars[c] != y.chars[c] || x.attrs[c] != y.attrs[c])
+            std::fprintf(stderr, "column %d row %d: VELKOR %02X/%02X, CALIB %02X/%02X\n", c % 80 + 1, c / 80 + 1,
+                         x.chars[c], x.attrs[c], y.chars[c], y.attrs[c]);
+        }
+      std::printf("          %8.1f  %11.0f  %5.1f  %s", leastPerSecond, kCyclesPerMs * 1000.0 / leastPerSecond,
+                  leastPerSecond / perSecond, diff == 0 ? "identical" : (std::to_string(diff) + " differ").c_str());
+    }
+    std::printf("\n");
   }
   return 0;
 }

@@ -37,10 +37,6 @@ void Fill(BitLabelSet& set, const char* const (&texts)[8]) {
   for (uint8_t q = 1; q <= 8; ++q) set[q] = texts[q - 1];
 }
 
-void WriteRun(uint8_t count, uint8_t ch) {
-  for (uint8_t i = 0; i < count; ++i) WriteChar(ch);
-}
-
 void DrawPanels(const BitLabelSet& left, const BitLabelSet& right) {
   DrawBitPanel(kLeftPanel, kPanelRow, kMarkerRow, HighAttribute, LowAttribute, BitCursor, left);
   DrawBitPanel(kRightPanel, kPanelRow, kMarkerRow, HighAttribute, LowAttribute, BitCursor, right);
@@ -57,27 +53,54 @@ void InitBitLabels() {
 
 void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t cursor, uint8_t k,
                   const BitLabelSet& labels) {
-  TextAttribute = normal;
+  // The panel's cells in three batches, by attribute: the marker row's
+  // blanks, the marker and the selected label over them, then the bar line
+  // and the rows; whatever stands last in the panel (row 8) is written last,
+  // so the cursor ends behind it as after writing cell by cell.
+  static uint8_t blanks[8], bars[8], rows[9][8 + 2 + 1 + sizeof(BitLabel)];
+  static const uint8_t kMarkerText[1] = {kMarker};
+  TextAt plain[10], marked[2];
+  uint8_t nPlain = 0, nMarked = 0;
+  for (uint8_t i = 0; i < 8; ++i) {
+    blanks[i] = ' ';
+    bars[i] = kBar;
+  }
   if (m != 0) {
-    MoveCursor(x, m);
-    WriteRun(8, ' ');
-    MoveCursor(static_cast<uint8_t>(x + 8 - k), m);
-    TextAttribute = cursor;
-    WriteChar(kMarker);
-    TextAttribute = normal;
+    plain[nPlain++] = TextAt{x, m, 8, blanks};
+    marked[nMarked++] = TextAt{static_cast<uint8_t>(x + 8 - k), m, 1, kMarkerText};
   }
-  MoveCursor(x, y);
-  WriteRun(8, kBar);
+  uint8_t firstRow = nPlain;
+  plain[nPlain++] = TextAt{x, y, 8, bars};
   for (uint8_t q = 1; q <= 8; ++q) {
-    MoveCursor(x, static_cast<uint8_t>(y + q));
-    WriteRun(static_cast<uint8_t>(8 - q), kBar);
-    WriteChar(kCorner);
-    WriteChar(kLine);
-    if (q == k) TextAttribute = cursor;
-    WriteChar(' ');
-    WriteText(labels[q]);
+    uint8_t* r = rows[q];
+    uint8_t n = 0;
+    while (n < 8 - q) r[n++] = kBar;
+    r[n++] = kCorner;
+    r[n++] = kLine;
+    uint8_t tail = n;
+    r[n++] = ' ';
+    __builtin_memcpy(r + n, labels[q].ch, labels[q].len);
+    n = static_cast<uint8_t>(n + labels[q].len);
+    if (q == k) {
+      marked[nMarked++] = TextAt{static_cast<uint8_t>(x + tail), static_cast<uint8_t>(y + q),
+                                 static_cast<uint8_t>(n - tail), r + tail};
+      n = tail;
+    }
+    plain[nPlain++] = TextAt{x, static_cast<uint8_t>(y + q), n, r};
+  }
+  TextAttribute = normal;
+  WriteTextsAt(plain, firstRow);
+  if (k != 8) {
+    TextAttribute = cursor;
+    WriteTextsAt(marked, nMarked);
     TextAttribute = normal;
   }
+  WriteTextsAt(plain + firstRow, static_cast<uint8_t>(nPlain - firstRow));
+  if (k == 8) {
+    TextAttribute = cursor;
+    WriteTextsAt(marked, nMarked);
+  }
+  TextAttribute = normal;
 }
 
 void DrawStatusPanels() {

@@ -33,7 +33,10 @@ struct Registers {
 
 // A new record with every register zero.
 inline Registers ZeroRegisters() {
-  Registers r = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // Field by field: the compiler joins these into a few wide stores, where
+  // an aggregate of zeros becomes a byte-wise string store.
+  Registers r;
+  r.ax = r.bx = r.cx = r.dx = r.bp = r.si = r.di = r.ds = r.es = r.flags = 0;
   return r;
 }
 
@@ -47,6 +50,9 @@ struct FarAddress {
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);
+// count bytes from offset on, as that many PeekByte calls would read them
+// (the offset wraps within the segment): the dump viewer's 256 a pass.
+void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count);
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
 // Writes one character cell of text video memory (character, attribute).
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
@@ -55,6 +61,18 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 // machine can write them without a call per cell.
 void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
                uint8_t attribute);
+// A run of text cells for PokeRuns: count characters from chars, under one
+// attribute, from offset on.
+struct CellRun {
+  const uint8_t* chars;
+  uint16_t offset;
+  uint8_t count;
+};
+// Writes the runs in turn, up to the first character below 0Eh (it may be a
+// control, which the screen layer writes its own way). Returns the index of
+// the run holding it, or count when there is none; that run's cells before
+// it may be written already. The result table's redraw is one such call.
+uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute);
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 

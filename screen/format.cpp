@@ -29,29 +29,47 @@ Text OctalByte(uint8_t v) { return Digits(v, 3, 3); }
 Text OctalWord(uint16_t v) { return Digits(v, 3, 6); }
 
 Text FormatInBase(uint16_t value, uint8_t size) {
+  // Straight into one text: the digits, the base letter, blanks to 17.
+  const uint8_t kWidth = 17;
   bool byte = size == 1;
-  uint8_t low = static_cast<uint8_t>(value);
-  Text t;
+  uint8_t bits, count;
   switch (DisplayBase) {
-    case 'b': t = byte ? BinaryByte(low) : BinaryWord(value); break;
-    case 'o': t = byte ? OctalByte(low) : OctalWord(value); break;
-    case 'h': t = byte ? HexByte(low) : HexWord(value); break;
-    default: t = PadLeft(DecimalText(value), '0', 6); break;
+    case 'b': bits = 1; count = byte ? 8 : 16; break;
+    case 'o': bits = 3; count = byte ? 3 : 6; break;
+    case 'h': bits = 4; count = byte ? 2 : 4; break;
+    default: bits = 0; count = 6; break;  // decimal, zeros in front to 6
   }
-  t.Append(DisplayBase);
-  return PadRight(t, ' ', 17);
+  // A byte shows its low byte; the decimal form always the whole value.
+  uint16_t v = (byte && bits) ? static_cast<uint8_t>(value) : value;
+  Text t;
+  if (bits) {
+    uint16_t mask = static_cast<uint16_t>((1u << bits) - 1u);
+    for (uint8_t i = count; i > 0; --i, v = static_cast<uint16_t>(v >> bits)) t.ch[i - 1] = static_cast<uint8_t>(kDigits[v & mask]);
+  } else {
+    for (uint8_t i = count; i > 0; --i, v = static_cast<uint16_t>(v / 10u)) t.ch[i - 1] = static_cast<uint8_t>('0' + v % 10u);
+  }
+  t.ch[count] = DisplayBase;
+  __builtin_memset(t.ch + count + 1, ' ', kWidth - count - 1u);
+  t.len = kWidth;
+  return t;
 }
 
 Text PadRight(const Text& t, uint8_t ch, uint8_t width) {
   Text r(t);
-  while (r.len < width) r.Append(ch);
+  if (r.len < width) {
+    __builtin_memset(r.ch + r.len, ch, width - r.len);
+    r.len = width;
+  }
   return r;
 }
 
 Text PadLeft(const Text& t, uint8_t ch, uint8_t width) {
   if (t.len >= width) return t;
-  Text r = RepeatChar(static_cast<uint8_t>(width - t.len), ch);
-  r.Append(t);
+  Text r;
+  uint8_t pad = static_cast<uint8_t>(width - t.len);
+  __builtin_memset(r.ch, ch, pad);
+  __builtin_memcpy(r.ch + pad, t.ch, t.len);
+  r.len = width;
   return r;
 }
 

@@ -75,13 +75,80 @@ void ClearResultTable() {
   }
 }
 
-void RedrawResultTable() {
+namespace {
+
+// The table's 45 fields as runs of cells, placed once for a screen layout;
+// each redraw only sets their lengths.
+const uint8_t kFields = kResultRows * 3;
+const uint8_t kFieldColumns[3] = {5, 35, 60};
+const uint8_t kFieldWidths[3] = {25, 21, 18};
+struct TableCells {
+  uint32_t layout;
+  bool placed;
+  bool direct;  // every field goes straight into video memory
+  CellRun runs[kFields];
+} table;
+
+uint8_t* FieldChars(uint8_t k) {
+  ResultRow& r = ResultTable[k / 3 + 1];
+  return k % 3 == 0 ? r.Label.ch : k % 3 == 1 ? r.Result.ch : r.Source.ch;
+}
+uint8_t FieldRow(uint8_t k) { return static_cast<uint8_t>(k / 3 + 6); }
+
+void PlaceTable() {
+  table.layout = ScreenLayout();
+  table.placed = true;
+  table.direct = true;
+  for (uint8_t k = 0; k < kFields; ++k) {
+    table.runs[k] = CellRun{FieldChars(k), 0, 0};
+    table.direct = DirectCellOffset(kFieldColumns[k % 3], FieldRow(k), kFieldWidths[k % 3], table.runs[k].offset) &&
+                   table.direct;
+  }
+}
+
+// The fields one by one, where some cannot go straight in.
+void RedrawFieldByField() {
+  TextAt texts[kFields];
+  TextAt* t = texts;
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     const ResultRow& r = ResultTable[i];
     uint8_t row = static_cast<uint8_t>(i + 5);
-    if (r.Label.len) { MoveCursor(5, row); WriteText(r.Label); }
-    if (r.Result.len) { MoveCursor(35, row); WriteText(r.Result); }
-    if (r.Source.len) { MoveCursor(60, row); WriteText(r.Source); }
+    if (r.Label.len) *t++ = TextAt{5, row, r.Label.len, r.Label.ch};
+    if (r.Result.len) *t++ = TextAt{35, row, r.Result.len, r.Result.ch};
+    if (r.Source.len) *t++ = TextAt{60, row, r.Source.len, r.Source.ch};
+  }
+  WriteTextsAt(texts, static_cast<uint8_t>(t - texts));
+}
+
+}  // namespace
+
+void RedrawResultTable() {
+  if (!table.placed || table.layout != ScreenLayout()) PlaceTable();
+  if (!table.direct) {
+    RedrawFieldByField();
+  } else {
+    // All 45 fields in one machine call (empty ones write nothing); a field
+    // that may hold a control is written the careful way, and the rest go on.
+    uint8_t last = kFields;
+    for (uint8_t i = 1, k = 0; i <= kResultRows; ++i, k = static_cast<uint8_t>(k + 3)) {
+      const ResultRow& r = ResultTable[i];
+      if ((table.runs[k].count = r.Label.len) != 0) last = k;
+      if ((table.runs[k + 1].count = r.Result.len) != 0) last = static_cast<uint8_t>(k + 1);
+      if ((table.runs[k + 2].count = r.Source.len) != 0) last = static_cast<uint8_t>(k + 2);
+    }
+    bool lastCareful = false;
+    for (uint8_t from = 0; from < kFields;) {
+      uint8_t k = static_cast<uint8_t>(from + PokeRuns(VideoSegment(), table.runs + from,
+                                                       static_cast<uint8_t>(kFields - from), TextAttribute));
+      if (k == kFields) break;
+      MoveCursor(kFieldColumns[k % 3], FieldRow(k));
+      WriteText(FieldChars(k), table.runs[k].count);
+      lastCareful = k == last;
+      from = static_cast<uint8_t>(k + 1);
+    }
+    // The cursor behind the last field, as its WriteText would leave it.
+    if (last != kFields && !lastCareful)
+      MoveCursor(static_cast<uint8_t>(kFieldColumns[last % 3] + table.runs[last].count), FieldRow(last));
   }
   if (PCode == 'G' || PCode == 'H') DrawStatusPanels();
 }
@@ -185,6 +252,13 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   ResultTable[row].Source = source;
 }
 
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
+  if (row < 1 || row > kResultRows) return;
+  ResultTable[row].Label = label;
+  ResultTable[row].Result = result;
+  ResultTable[row].Source = source;
+}
+
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {
   ClearResultTable();
   SetStandardColumnHeads();
@@ -194,7 +268,11 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
     Text result = r.result();
-    if (resultWidth) result = PadRight(result, ' ', resultWidth);
+    if (result.len < resultWidth) {
+      // PadRight in place: blanks up to the width.
+      __builtin_memset(result.ch + result.len, ' ', resultWidth - result.len);
+      result.len = resultWidth;
+    }
     SetRow(row, r.label, result, r.sourceOf ? r.sourceOf() : r.source);
   }
 }

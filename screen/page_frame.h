@@ -49,3 +49,6 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth = 0);
 void SetStandardColumnHeads();
 // Stores one row of the table (texts are cut to their fields).
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source);
+// The same for a label and a source that are plain strings, without texts
+// made of them on the way.
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source);

@@ -29,6 +29,7 @@ struct ScreenState {
   bool hasPending;
 };
 ScreenState s;
+uint32_t layoutChanges = 0;  // survives InitScreen, so a new screen is a new layout
 
 uint16_t CursorWord(uint8_t x, uint8_t y) { return static_cast<uint16_t>((y << 8) | x); }
 
@@ -46,6 +47,12 @@ void FollowBiosCursor() {
 void SyncCursor() {
   FollowBiosCursor();
   if (!s.dirty) return;
+  // Moved and back again (a redraw ends where the last one did): the BIOS
+  // has it already.
+  if (CursorWord(s.cx, s.cy) == s.synced) {
+    s.dirty = false;
+    return;
+  }
   Registers r = ZeroRegisters();
   r.ax = 0x0200;
   r.dx = CursorWord(s.cx, s.cy);
@@ -146,6 +153,7 @@ void ScreenExit() {
 
 void InitScreen() {
   s = ScreenState();
+  ++layoutChanges;
   previousExitProc = ExitProc;
   ExitProc = ScreenExit;
   uint8_t mode = PeekByte(kBiosData, 0x0449);
@@ -186,6 +194,19 @@ void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   s.cx = s.x1;
   s.cy = s.y1;
   s.dirty = true;
+  ++layoutChanges;
+}
+
+uint32_t ScreenLayout() {
+  return layoutChanges << 2 | (DirectWrites ? 2u : 0u) | (SnowCheck ? 1u : 0u);
+}
+
+bool DirectCellOffset(uint8_t column, uint8_t row, uint8_t width, uint16_t& offset) {
+  if (!DirectWrites || (SnowCheck && s.cga)) return false;
+  unsigned x = s.x1 + column - 1u, y = s.y1 + row - 1u;
+  if (column < 1 || row < 1 || y > s.y2 || x + width > s.x2) return false;
+  offset = static_cast<uint16_t>((y * s.columns + x) * 2);
+  return true;
 }
 
 void MoveCursor(uint8_t column, uint8_t row) {
@@ -244,6 +265,46 @@ void WriteText(const uint8_t* p, unsigned n) {
       s.cx = s.x1;
       NextRow();
     }
+  }
+}
+
+void WriteTextsAt(const TextAt* texts, uint8_t count, bool plain) {
+  FollowBiosCursor();
+  bool runs = DirectWrites && !(SnowCheck && s.cga);
+  const TextAt* t = texts;
+  const TextAt* end = texts + count;
+  while (t != end) {
+    // Texts inside the window and short of its right edge go straight in as
+    // one batch of runs, up to one that may hold a control or lies
+    // elsewhere; that one takes the careful way.
+    CellRun cells[3 * 15];
+    uint8_t n = 0;
+    const TextAt* first = t;
+    for (; runs && t != end && n < sizeof cells / sizeof cells[0]; ++t, ++n) {
+      unsigned x = s.x1 + t->column - 1u, y = s.y1 + t->row - 1u;
+      if (t->column < 1 || t->row < 1 || y > s.y2 || x + t->len > s.x2) break;
+      cells[n] = CellRun{t->chars, static_cast<uint16_t>((y * s.columns + x) * 2), t->len};
+    }
+    if (n > 0) {
+      uint8_t done = n;
+      if (plain) {
+        for (uint8_t i = 0; i < n; ++i) PokeCells(s.segment, cells[i].offset, cells[i].chars, cells[i].count, TextAttribute);
+      } else {
+        done = PokeRuns(s.segment, cells, n, TextAttribute);
+      }
+      t = first + done;
+      // The cursor ends behind the last text written, as WriteText leaves it.
+      const TextAt* last = t - 1;
+      if (done > 0) {
+        s.cx = static_cast<uint8_t>(s.x1 + last->column - 1u + last->len);
+        s.cy = static_cast<uint8_t>(s.y1 + last->row - 1u);
+        s.dirty = true;
+      }
+    }
+    if (t == end) break;
+    MoveCursor(t->column, t->row);
+    WriteText(t->chars, t->len);
+    ++t;
   }
 }
 

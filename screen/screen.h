@@ -25,6 +25,18 @@ inline void WriteText(const char* s) {
 template <unsigned Cap>
 void WriteText(const ShortText<Cap>& t) { WriteText(t.ch, t.len); }
 void EndLine();
+
+// A text at a window position, for WriteTextsAt.
+struct TextAt {
+  uint8_t column, row;
+  uint8_t len;
+  const uint8_t* chars;
+};
+// Writes each text in turn as MoveCursor and WriteText would, looking at the
+// BIOS cursor once for all of them. A caller whose texts hold no code below
+// 20h (the dump's rows) says so with plain, which spares the look for
+// controls.
+void WriteTextsAt(const TextAt* texts, uint8_t count, bool plain = false);
 void UseLowIntensity();
 void UseHighIntensity();
 void UseStartAttribute();
@@ -42,6 +54,16 @@ void WaitMs(uint16_t ms);
 void WriteAbsolute(uint8_t column, uint8_t row, uint8_t ch);
 // Bottom row of the current window, as an absolute screen row.
 uint8_t WindowBottom();
+
+// For writers that place texts at the same spots again and again (the
+// result table): a number that changes whenever the window, the screen or
+// the way of writing does, and the video memory offset of a window position
+// where any text of up to width characters goes straight in (inside the
+// window, short of its right edge, written directly without retrace waits);
+// false where it does not. Such a text, when it holds no control, shows as
+// MoveCursor and WriteText would show it.
+uint32_t ScreenLayout();
+bool DirectCellOffset(uint8_t column, uint8_t row, uint8_t width, uint16_t& offset);
 
 // Segment of the text screen in use (B800h, or B000h in mode 7).
 uint16_t VideoSegment();

@@ -8,7 +8,5 @@ uint8_t AppendBytes(uint8_t* ch, uint8_t len, uint8_t cap, const uint8_t* p, uns
 }
 
 uint8_t AppendString(uint8_t* ch, uint8_t len, uint8_t cap, const char* s) {
-  unsigned n = 0, room = static_cast<unsigned>(cap - len);
-  while (n < room && s[n]) ++n;
-  return AppendBytes(ch, len, cap, reinterpret_cast<const uint8_t*>(s), n);
+  return AppendBytes(ch, len, cap, reinterpret_cast<const uint8_t*>(s), static_cast<unsigned>(__builtin_strlen(s)));
 }

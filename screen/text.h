@@ -25,19 +25,22 @@ struct ShortText {
     __builtin_memmove(ch, o.ch, len);
     return *this;
   }
-  ShortText(const char* s) : len(0) { Append(s); }
+  ShortText(const char* s) { Assign(reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s)); }
   template <unsigned C2>
-  ShortText(const ShortText<C2>& o) : len(0) { Append(o.ch, o.len); }
+  ShortText(const ShortText<C2>& o) { Assign(o.ch, o.len); }
   template <unsigned C2>
   ShortText& operator=(const ShortText<C2>& o) {
-    len = 0;
-    Append(o.ch, o.len);
+    Assign(o.ch, o.len);
     return *this;
   }
   ShortText& operator=(const char* s) {
-    len = 0;
-    Append(s);
+    Assign(reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s));
     return *this;
+  }
+  // The first Cap characters of p, in one block move.
+  void Assign(const uint8_t* p, size_t n) {
+    len = static_cast<uint8_t>(n < Cap ? n : Cap);
+    __builtin_memcpy(ch, p, len);
   }
 
   // Appending beyond the capacity drops what does not fit.
@@ -45,10 +48,11 @@ struct ShortText {
   void Append(const char* s) { len = AppendString(ch, len, Cap, s); }
   template <unsigned C2>
   void Append(const ShortText<C2>& o) { Append(o.ch, o.len); }
-  void Append(uint8_t c) {
+  // Inline: a call would cost more than the store.
+  __attribute__((always_inline)) void Append(uint8_t c) {
     if (len < Cap) ch[len++] = c;
   }
-  void Append(char c) { Append(static_cast<uint8_t>(c)); }
+  __attribute__((always_inline)) void Append(char c) { Append(static_cast<uint8_t>(c)); }
 
   // 1-based access, as the positions of the editor and the pages count.
   uint8_t At(unsigned pos) const { return (pos >= 1 && pos <= len) ? ch[pos - 1] : 0; }
@@ -60,7 +64,7 @@ struct ShortText {
     if (pos < 1 || pos > len) return;
     unsigned from = pos - 1;
     if (count > len - from) count = len - from;
-    for (unsigned i = from; i + count < len; ++i) ch[i] = ch[i + count];
+    __builtin_memmove(ch + from, ch + from + count, len - from - count);
     len = static_cast<uint8_t>(len - count);
   }
   // Inserts c before 1-based position pos; a full text loses its last character.
@@ -75,7 +79,7 @@ struct ShortText {
   ShortText Copy(unsigned pos, unsigned count) const {
     ShortText r;
     if (pos < 1) pos = 1;
-    for (unsigned i = pos - 1; i < len && r.len < count; ++i) r.ch[r.len++] = ch[i];
+    if (pos <= len) r.Assign(ch + pos - 1, count < len - (pos - 1u) ? count : len - (pos - 1u));
     return r;
   }
 };

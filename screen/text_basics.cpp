@@ -83,10 +83,13 @@ Text DecimalText(uint32_t value) {
 }
 
 Text DecimalDigits(uint32_t value, uint8_t width) {
-  Text d = DecimalText(value);
-  Text t;
-  for (unsigned i = d.len; i < width; ++i) t.Append('0');
-  t.Append(d);
+  Text t = DecimalText(value);
+  if (t.len < width) {
+    uint8_t pad = static_cast<uint8_t>(width - t.len);
+    __builtin_memmove(t.ch + pad, t.ch, t.len);
+    __builtin_memset(t.ch, '0', pad);
+    t.len = width;
+  }
   return t;
 }
 

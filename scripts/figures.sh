@@ -9,6 +9,7 @@ build/bench/velkor_bench --benchmark_min_time=0.2 2>/dev/null | grep -E '^(PageC
 echo
 bench/terminal_pages.sh 4
 echo
+echo "VELKOR.EXE in DOSBox; pages A and E beside CALIB.EXE, the least machine work of their cycle (goal: within 3 times)"
 bench/dos_cycles.sh 12
 echo
 # Soak: page A of the simulated PC for 100 000 cycles, memory before and after.

@@ -30,12 +30,11 @@ Text AbsoluteText() {
 
 void WriteAddressLine() {
   UseLowIntensity();
-  MoveCursor(kSegmentColumn, kHeaderRow);
-  WriteText(HexWord(DumpSegment));
-  MoveCursor(kOffsetColumn, kHeaderRow);
-  WriteText(HexWord(DumpOffset));
-  MoveCursor(kAbsoluteColumn, kHeaderRow);
-  WriteText(AbsoluteText());
+  Text segment = HexWord(DumpSegment), offset = HexWord(DumpOffset), absolute = AbsoluteText();
+  TextAt texts[3] = {{kSegmentColumn, kHeaderRow, segment.len, segment.ch},
+                     {kOffsetColumn, kHeaderRow, offset.len, offset.ch},
+                     {kAbsoluteColumn, kHeaderRow, absolute.len, absolute.ch}};
+  WriteTextsAt(texts, 3);
   UseHighIntensity();
 }
 
@@ -75,24 +74,47 @@ KeyCode EditAbsolute() {
   return key;
 }
 
-Text DumpRow(uint8_t k) {
-  Text t = HexWord(static_cast<uint16_t>(DumpOffset + 16u * k));
-  t.Append(' ');
-  t.Append(kDoubleBar);
-  t.Append(' ');
-  const uint8_t* bytes = &DumpBuffer[16u * k];
-  for (uint8_t i = 0; i < 16; ++i) {
-    // The digits straight into the row: 256 of these a pass.
-    static const char kHex[] = "0123456789ABCDEF";
-    if (i == 8) t.Append(' ');
-    t.Append(kHex[bytes[i] >> 4]);
-    t.Append(kHex[bytes[i] & 0x0F]);
-    t.Append(' ');
+const uint8_t kRowLength = 74;
+
+// Row k of the dump straight into out: address, hexadecimal bytes, and the
+// bytes as characters with those below 20h shown as dots (so a row holds
+// no control). Returns its length.
+// The two hexadecimal digits of every byte value, as they stand in a row.
+struct HexPairs {
+  uint8_t pair[256][2];
+  HexPairs() {
+    const char kHex[] = "0123456789ABCDEF";
+    for (unsigned v = 0; v < 256; ++v) {
+      pair[v][0] = static_cast<uint8_t>(kHex[v >> 4]);
+      pair[v][1] = static_cast<uint8_t>(kHex[v & 0x0F]);
+    }
   }
-  t.Append(kDoubleBar);
-  t.Append(' ');
-  for (uint8_t i = 0; i < 16; ++i) t.Append(bytes[i] < 0x20 ? static_cast<uint8_t>('.') : bytes[i]);
-  return t;
+};
+const HexPairs hex;
+
+uint8_t FillDumpRow(uint8_t k, uint8_t* out) {
+  uint8_t* p = out;
+  uint16_t address = static_cast<uint16_t>(DumpOffset + 16u * k);
+  __builtin_memcpy(p, hex.pair[address >> 8], 2);
+  __builtin_memcpy(p + 2, hex.pair[address & 0xFF], 2);
+  p += 4;
+  *p++ = ' ';
+  *p++ = kDoubleBar;
+  *p++ = ' ';
+  const uint8_t* bytes = &DumpBuffer[16u * k];
+  for (uint8_t half = 0; half < 2; ++half, ++p) {
+    for (uint8_t i = 0; i < 8; ++i, p += 3) {
+      __builtin_memcpy(p, hex.pair[*bytes++], 2);
+      p[2] = ' ';
+    }
+    *p = ' ';  // the blank between the halves, or the one before the bar
+  }
+  --p;
+  bytes -= 16;
+  *p++ = kDoubleBar;
+  *p++ = ' ';
+  for (uint8_t i = 0; i < 16; ++i) *p++ = bytes[i] < 0x20 ? static_cast<uint8_t>('.') : bytes[i];
+  return static_cast<uint8_t>(p - out);
 }
 
 // Offsets are multiples of 100h, so the last page of a segment is FF00h
@@ -133,17 +155,19 @@ void PreviousSegment() {
 // shows it. A page is 100h-aligned and never crosses the wrap.
 void ReadDumpPage() {
   uint32_t linear = ((static_cast<uint32_t>(DumpSegment) << 4) + DumpOffset) & 0xFFFFFu;
-  uint16_t segment = static_cast<uint16_t>(linear >> 4);
-  for (unsigned i = 0; i < 256; ++i) DumpBuffer[i] = PeekByte(segment, static_cast<uint16_t>(i));
+  PeekBytes(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 0xF), DumpBuffer,
+            sizeof DumpBuffer);
 }
 
 void DrawDump() {
-  MoveCursor(1, 5);
-  for (uint8_t k = 0; k < 16; ++k) {
-    MoveCursor(4, CursorRow());
-    WriteText(DumpRow(k));
-    EndLine();
-  }
+  // The sixteen rows at column 4 of window rows 5 to 20 in one batch, the
+  // cursor then at the start of the row below, as a line feed after each
+  // row leaves it.
+  static uint8_t rows[16][kRowLength];
+  TextAt texts[16];
+  for (uint8_t k = 0; k < 16; ++k) texts[k] = TextAt{4, static_cast<uint8_t>(5 + k), FillDumpRow(k, rows[k]), rows[k]};
+  WriteTextsAt(texts, 16, true);
+  EndLine();
 }
 
 void MemoryDumpViewer() {

@@ -23,6 +23,27 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
   return v;
 }
 
+void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count) {
+  while (count > 0) {
+    // Up to the segment's end in one string move (double words, then the
+    // last bytes); what lies beyond it comes from offset 0000h on.
+    uint32_t room = 0x10000u - offset;
+    uint16_t n = room < count ? static_cast<uint16_t>(room) : count;
+    uint16_t words = static_cast<uint16_t>(n >> 2), bytes = static_cast<uint16_t>(n & 3);
+    uint16_t from = offset;
+    asm volatile(
+        "movw %w3, %%fs\n\t"
+        "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
+        "movw %w4, %%cx\n\t"
+        "rep movsb %%fs:(%%si), %%es:(%%di)"
+        : "+S"(from), "+D"(to), "+c"(words)
+        : "r"(segment), "r"(bytes)
+        : "memory");
+    offset = static_cast<uint16_t>(offset + n);
+    count = static_cast<uint16_t>(count - n);
+  }
+}
+
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%1)" : : "r"(segment), "r"(Near(offset)), "q"(value) : "memory");
 }
@@ -38,20 +59,82 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
                uint8_t attribute) {
   if (count == 0) return;
-  // LODSB fills AL under the attribute in AH, STOSW stores the cell: the
-  // redraw's inner loop. ES is ours for the moment and put back.
-  uint16_t n = count;
+  // LODSB fills AL under the attribute in AH, STOSW stores the cell: sixteen
+  // such pairs (two bytes each) in a row, the first pass entered part way
+  // for count mod 16. ES is ours for the moment and put back.
+  uint16_t passes = static_cast<uint16_t>((count + 15u) >> 4);
+  uint16_t skip = static_cast<uint16_t>(((16u - (count & 15u)) & 15u) * 2u);
+  uint16_t seg = segment;
+  uint16_t cell = static_cast<uint16_t>(attribute << 8);  // AL changes, AH stays
   asm volatile(
       "pushw %%es\n\t"
-      "movw %w3, %%es\n"
-      "1:\tlodsb\n\t"
+      "movw %%bx, %%es\n\t"
+      "movw $1f, %%bx\n\t"
+      "addw %%dx, %%bx\n\t"
+      "jmpw *%%bx\n"
+      "1:\n\t"
+      ".rept 16\n\t"
+      "lodsb\n\t"
       "stosw\n\t"
+      ".endr\n\t"
       "decw %%cx\n\t"
       "jnz 1b\n\t"
       "popw %%es"
-      : "+S"(chars), "+D"(offset), "+c"(n)
-      : "r"(segment), "a"(static_cast<uint16_t>(attribute << 8))
+      : "+S"(chars), "+D"(offset), "+c"(passes), "+b"(seg), "+d"(skip), "+a"(cell)
+      :
       : "memory", "cc");
+}
+
+static_assert(offsetof(CellRun, chars) == 0 && offsetof(CellRun, offset) == 4 &&
+                  offsetof(CellRun, count) == 6 && sizeof(CellRun) == 8,
+              "PokeRuns reads the runs at these offsets");
+
+uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute) {
+  // As PokeCells, with a look at each character on the way: LODSB, CMP, JB,
+  // STOSW, six bytes a character, sixteen in a row, the first pass entered
+  // part way. DX counts the runs still to go; a character below 0Eh leaves
+  // it at the run that holds it. ES and BP are ours for the moment.
+  uint16_t left = count;
+  uint16_t cell = static_cast<uint16_t>(attribute << 8);
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %%cx, %%es\n\t"
+      "pushl %%ebp\n"
+      "4:\n\t"
+      "testw %%dx, %%dx\n\t"
+      "jz 5f\n\t"
+      "movw (%%bx), %%si\n\t"
+      "movw 4(%%bx), %%di\n\t"
+      "movzbw 6(%%bx), %%cx\n\t"
+      "jcxz 6f\n\t"
+      "movw %%cx, %%bp\n\t"
+      "negw %%bp\n\t"
+      "andw $15, %%bp\n\t"
+      "imulw $6, %%bp, %%bp\n\t"
+      "addw $1f, %%bp\n\t"
+      "addw $15, %%cx\n\t"
+      "shrw $4, %%cx\n\t"
+      "jmpw *%%bp\n"
+      "1:\n\t"
+      ".rept 16\n\t"
+      "lodsb\n\t"
+      "cmpb $0x0E, %%al\n\t"
+      "jb 5f\n\t"
+      "stosw\n\t"
+      ".endr\n\t"
+      "decw %%cx\n\t"
+      "jnz 1b\n"
+      "6:\n\t"
+      "addw $8, %%bx\n\t"
+      "decw %%dx\n\t"
+      "jmp 4b\n"
+      "5:\n\t"
+      "popl %%ebp\n\t"
+      "popw %%es"
+      : "+d"(left), "+b"(runs), "+c"(segment), "+a"(cell)
+      :
+      : "esi", "edi", "memory", "cc");
+  return static_cast<uint8_t>(count - left);
 }
 
 uint8_t PortIn(uint16_t port) {
@@ -65,11 +148,17 @@ void PortOut(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"
 static uint32_t Target(FarAddress a) { return static_cast<uint32_t>(a.segment) << 16 | a.offset; }
 
 void CallInterrupt(uint8_t number, Registers& regs) {
-  FarAddress handler = ReadVector(number);
+  // One 32-bit read takes the vector whole (offset low, segment high, as the
+  // gate wants it), so no interrupt can change it between its halves.
+  uint32_t vector;
+  asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%2), %0"
+               : "=r"(vector)
+               : "r"(0), "r"(static_cast<uint32_t>(number) * 4u)
+               : "memory");
   // An empty vector would send the CPU into the vector table itself: the
   // call does nothing instead, as on the simulated PC.
-  if (handler.IsNull()) return;
-  InvokeInterrupt(Target(handler), &regs);
+  if (vector == 0) return;
+  InvokeInterrupt(vector, &regs);
 }
 
 void CallFar(FarAddress routine, Registers& regs) {

@@ -18,6 +18,10 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
                                (PeekByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
 }
 
+void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) to[i] = PeekByte(segment, static_cast<uint16_t>(offset + i));
+}
+
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   current->Write8(Pc::Linear(segment, offset), value);
 }
@@ -34,6 +38,19 @@ void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t 
     current->Write8(Pc::Linear(segment, at), chars[i]);
     current->Write8(Pc::Linear(segment, static_cast<uint16_t>(at + 1)), attribute);
   }
+}
+
+uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute) {
+  for (uint8_t i = 0; i < count; ++i) {
+    const CellRun& r = runs[i];
+    for (unsigned k = 0; k < r.count; ++k) {
+      if (r.chars[k] < 0x0E) return i;
+      uint16_t at = static_cast<uint16_t>(r.offset + 2 * k);
+      current->Write8(Pc::Linear(segment, at), r.chars[k]);
+      current->Write8(Pc::Linear(segment, static_cast<uint16_t>(at + 1)), attribute);
+    }
+  }
+  return count;
 }
 
 uint8_t PortIn(uint16_t port) { return current->In(port); }

@@ -259,6 +259,11 @@ DosboxSession& DosboxSession::NextRun() {
   return *this;
 }
 
+DosboxSession& DosboxSession::Then(const std::string& exe) {
+  then_ = exe;
+  return *this;
+}
+
 DosboxSession& DosboxSession::TimeLimit(int seconds) {
   timeLimit_ = seconds;
   return *this;
@@ -307,12 +312,19 @@ int DosboxSession::Run(const std::string& params) {
   script.append(reinterpret_cast<const char*>(steps_.data()), steps_.size() * sizeof(vtdos::Step));
   WriteAll(dir / "SCRIPT.BIN", script.data(), script.size());
   for (const auto& f : addedFiles_) WriteAll(dir / f.first, f.second.data(), f.second.size());
-  std::string conf = Config(machine_, dir, before_ + "VTRUN.EXE" + (params.empty() ? "" : " " + params), serialPorts_, cycles_);
+  std::string command = "VTRUN.EXE" + (params.empty() ? "" : " " + params);
+  std::string commands = before_ + command;
+  if (!then_.empty()) {
+    // The second program takes VELKOR.EXE's name, so the helper runs it.
+    fs::copy_file(then_, dir / "THEN.EXE");
+    commands += "\nren RESULT.BIN FIRST.BIN\nren VELKOR.EXE FIRST.EXE\nren THEN.EXE VELKOR.EXE\n" + command;
+  }
+  std::string conf = Config(machine_, dir, commands, serialPorts_, cycles_);
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
   std::string log = RunDosbox(dir / "dosbox.conf", dir, timeLimit_);
   files_ = FolderFiles(dir);
-  std::string out = ReadAll(dir / "RESULT.BIN");
+  std::string out = then_.empty() ? ReadAll(dir / "RESULT.BIN") : ReadAll(dir / "FIRST.BIN") + ReadAll(dir / "RESULT.BIN");
   runs_.clear();
   size_t at = 0;
   while (at < out.size()) {
@@ -335,6 +347,7 @@ int DosboxSession::Run(const std::string& params) {
   }
   size_t expected = 1 + std::count_if(steps_.begin(), steps_.end(), [](const vtdos::Step& s) { return s.kind == vtdos::kStepEndRun; });
   if (!steps_.empty() && steps_.back().kind == vtdos::kStepEndRun) --expected;
+  if (!then_.empty()) expected *= 2;
   if (runs_.size() != expected)
     throw std::runtime_error("the helper wrote " + std::to_string(runs_.size()) + " of " + std::to_string(expected) +
                              " runs; DOSBox said:\n" + log);

@@ -61,6 +61,10 @@ class DosboxSession {
   // The steps after this run VELKOR.EXE anew (same DOSBox, same parameters).
   DosboxSession& NextRun();
 
+  // After VELKOR.EXE, the same script again with another program as the
+  // child, in the same DOSBox; its runs follow VELKOR's in runs().
+  DosboxSession& Then(const std::string& exe);
+
   // The host's limit for the whole DOSBox run (60 s unless set).
   DosboxSession& TimeLimit(int seconds);
 
@@ -119,6 +123,7 @@ class DosboxSession {
   std::vector<vtdos::Step> steps_;
   bool serialPorts_ = false;
   int timeLimit_ = 60;
+  std::string then_;
   std::vector<DosRun> runs_;
   std::vector<std::pair<std::string, std::string>> addedFiles_;
   std::string before_;

@@ -102,6 +102,42 @@ void Gates() {
   for (unsigned i = 0; i < 9; ++i) Check(Seen(i) == Word(in, i), kNames[i], Seen(i), Word(in, i));
 }
 
+// PeekBytes across the segment's end, PokeCells and PokeRuns with runs of
+// every length up to 40 and a run that a character below 0Eh stops.
+void CellRoutines(uint16_t seg) {
+  uint8_t b[8];
+  PokeWord(seg, 0xFFFE, 0x4433);
+  PokeWord(seg, 0x0000, 0x6655);
+  PeekBytes(seg, 0xFFFE, b, 5);
+  Check(b[0] == 0x33 && b[1] == 0x44 && b[2] == 0x55 && b[3] == 0x66, "PeekBytes wraps", b[2], 0x55);
+  static uint8_t text[40];
+  for (uint8_t i = 0; i < 40; ++i) text[i] = static_cast<uint8_t>('A' + i);
+  for (uint8_t n = 1; n <= 40; ++n) {
+    for (uint16_t i = 0; i < 84; i += 2) PokeWord(seg, static_cast<uint16_t>(0x2000 + i), 0);
+    PokeCells(seg, 0x2000, text, n, 0x1E);
+    bool ok = PeekWord(seg, static_cast<uint16_t>(0x2000 + 2 * n)) == 0;
+    for (uint8_t i = 0; i < n; ++i) ok = ok && PeekWord(seg, static_cast<uint16_t>(0x2000 + 2 * i)) == (0x1E00 | text[i]);
+    Check(ok, "PokeCells of n cells", n);
+    CellRun runs[2] = {{text, 0x3000, n}, {text + 1, 0x3100, 1}};
+    for (uint16_t i = 0; i < 84; i += 2) PokeWord(seg, static_cast<uint16_t>(0x3000 + i), 0);
+    uint8_t done = PokeRuns(seg, runs, 2, 0x2F);
+    ok = done == 2 && PeekWord(seg, static_cast<uint16_t>(0x3000 + 2 * n)) == 0 && PeekWord(seg, 0x3100) == 0x2F42;
+    for (uint8_t i = 0; i < n; ++i) ok = ok && PeekWord(seg, static_cast<uint16_t>(0x3000 + 2 * i)) == (0x2F00 | text[i]);
+    Check(ok, "PokeRuns of n cells", n, done);
+  }
+  static const uint8_t stop[] = {'x', 'y', 0x0D, 'z'};
+  CellRun runs[4] = {{text, 0x4000, 3}, {text, 0x4100, 0}, {stop, 0x4200, 4}, {text, 0x4300, 2}};
+  PokeWord(seg, 0x4204, 0);
+  PokeWord(seg, 0x4206, 0);
+  PokeWord(seg, 0x4300, 0);
+  uint8_t done = PokeRuns(seg, runs, 4, 0x07);
+  Check(done == 2, "PokeRuns stops at the run with 0Dh", done, 2);
+  Check(PeekWord(seg, 0x4004) == 0x0743 && PeekWord(seg, 0x4204) == 0 && PeekWord(seg, 0x4206) == 0 &&
+            PeekWord(seg, 0x4300) == 0,
+        "PokeRuns writes nothing from 0Dh on", PeekWord(seg, 0x4204));
+  Check((Flags() & 0x0400) == 0, "direction flag clear after the cell routines", Flags());
+}
+
 void FarMemory() {
   Registers r = ZeroRegisters();
   r.ax = 0x4800;
@@ -120,6 +156,7 @@ void FarMemory() {
   Check(PeekWord(seg, 0x1234) == 0xBEEF && PeekByte(seg, 0x1235) == 0xBE, "word order", PeekWord(seg, 0x1234));
   // The same memory through another segment:offset pair.
   Check(PeekWord(static_cast<uint16_t>(seg + 0x123), 0x0004) == 0xBEEF, "segment arithmetic");
+  CellRoutines(seg);
   r = ZeroRegisters();
   r.ax = 0x4900;
   r.es = seg;
