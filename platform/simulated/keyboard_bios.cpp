@@ -72,6 +72,24 @@ void ToggleLock(Pc& pc, LockKey key) {
   SetBits(pc, 0x497, led, on);
 }
 
+bool LockOn(Pc& pc, LockKey key) {
+  int n = key == LockKey::kScrollLock ? 0 : key == LockKey::kNumLock ? 1 : 2;
+  return (pc.Read8(0x417) & (0x10 << n)) != 0;
+}
+
+void SetLock(Pc& pc, LockKey key, bool on) {
+  if (LockOn(pc, key) != on) ToggleLock(pc, key);
+}
+
+void KeyQueue::Deliver(Pc& pc) {
+  while (!keys_.empty()) {
+    const Entry& e = keys_.front();
+    if (!pc.PushKey(e.code)) return;
+    if (e.togglesInsert) pc.Write8(0x417, static_cast<uint8_t>(pc.Read8(0x417) ^ 0x80));
+    keys_.pop_front();
+  }
+}
+
 void InstallKeyboardBios(Pc& pc) {
   pc.Store16(0x41A, 0x1E);
   pc.Store16(0x41C, 0x1E);

@@ -10,6 +10,7 @@
 #include "platform/simulated/pc.h"
 #include "platform/simulated/run.h"
 #include "platform/terminal/frontend.h"
+#include "platform/terminal/terminal_check.h"
 
 namespace {
 
@@ -72,6 +73,13 @@ int main(int argc, char** argv) {
       continue;
     }
     params.push_back(a);
+  }
+
+  // Without a terminal there is nothing to show and no key to end it with.
+  std::string problem = tty::TerminalProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
   }
 
   sim::HostClock clock;
