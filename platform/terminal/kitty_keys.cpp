@@ -101,7 +101,7 @@ KittyEvent DecodeKitty(const std::string& params, char final) {
   if (final == '~' && code == 27 && At(f, 2, 0, 0) != 0) {
     code = At(f, 2, 0, 0);  // xterm's modifyOtherKeys: CSI 27 ; modifiers ; key ~
   } else if (final != 'u') {
-    if (KeyOfCsi(final == '~' ? code : 1, final, &e.named)) e.kind = KittyEvent::Kind::kNamed;
+    if (KeyOfCsi(static_cast<int>(code), final, &e.named)) e.kind = KittyEvent::Kind::kNamed;
     else e.kind = KittyEvent::Kind::kOther;
     return e;
   }

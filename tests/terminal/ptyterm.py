@@ -19,14 +19,34 @@ DA_QUERY = b"\x1b[c"
 KITTY_SEQ = re.compile(rb"\x1b\[[?<>=]\d*(;\d*)?u")
 
 
+class Screen(pyte.Screen):
+    """pyte's screen with REP (CSI n b), which ncurses uses where terminfo has it."""
+
+    last = " "
+
+    def draw(self, data):
+        if data:
+            self.last = data[-1]
+        super().draw(data)
+
+    def repeat(self, count=1, *args, **kwargs):
+        super().draw(self.last * max(1, count))
+
+
+class ByteStream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, b="repeat")
+
+
 class Velkor:
     def __init__(self, binary, term="xterm-256color", lang="C.UTF-8", kitty=False, args=(), answer=True):
         self.kitty = kitty
         self.answer = answer
         self.protocol = []  # the kitty sequences the program wrote, in order
         self.raw = b""
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.ByteStream(self.screen)
+        self.screen = Screen(80, 25)
+        self.stream = ByteStream(self.screen)
+        # pyte follows charset designations (the line-drawing set) only then.
+        self.stream.use_utf8 = "UTF-8" in lang
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.environ["TERM"] = term
