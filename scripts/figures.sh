@@ -9,6 +9,8 @@ build/bench/velkor_bench --benchmark_min_time=0.2 2>/dev/null | grep -E '^(PageC
 echo
 bench/terminal_pages.sh 4
 echo
+python3 bench/tmux_key_latency.py
+echo
 bench/dos_cycles.sh 12
 echo
 # Soak: page A of the simulated PC for 100 000 cycles, memory before and after.

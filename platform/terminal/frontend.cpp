@@ -98,8 +98,8 @@ void Frontend::Start() {
   setlocale(LC_ALL, "");
   utf8_ = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // Escape drives this program: a second's wait for a following byte is far
-  // too slow, and 20 ms still keeps a sequence whole over a slow line.
-  set_escdelay(20);
+  // too slow; 15 ms still keeps a sequence whole on a local network.
+  set_escdelay(15);
   initscr();
   raw();
   noecho();
