@@ -66,6 +66,9 @@ check("menu shown", v.wait_text("Konfiguration"))
 v.send(b"o")
 check("page O shown", v.wait_text("Tastencode"))
 for family, name, data, word in KEYS:
+    if buffer_state(v)[0] is None:  # a key that went wrong left the page: back for the next
+        v.send(b"o")
+        v.wait_text("Tastencode", 2.0)
     if word is None:
         got = type_and_read(v, data + b"x", 1)
         check(f"{family}: {name} gives nothing", got == [X], got and [hex(w) for w in got])
@@ -81,7 +84,7 @@ for family, name, data, word in KEYS:
 text = (b"0123456789" * 5)[:48] + b"abcdefghijklmnop"
 h0, _ = buffer_state(v)
 v.send(text)
-done = v.wait(lambda: (v.row_with("Tastencode") or "").split(":")[1].split()[:1] == ["112"], 12.0)
+done = v.wait(lambda: (v.row_with("Tastencode") or ":").split(":")[1].split()[:1] == ["112"], 12.0)
 v.pump(0.3)
 h1, words = buffer_state(v)
 check("paste of 64 characters: the last one shown", done)

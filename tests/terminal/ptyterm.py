@@ -157,13 +157,18 @@ def keys_taken(before, after):
 
 
 def type_and_read(v, data, count):
-    """Sends data; the words of the next `count` keys page O takes (None on a timeout)."""
+    """Sends data; the words of the next `count` keys page O takes (None on a
+    timeout, or when page O is not on the screen)."""
     h0, _ = buffer_state(v)
+    if h0 is None:
+        return None
     v.send(data)
     if not v.wait(lambda: keys_taken(h0, buffer_state(v)[0] or h0) >= count, 3.0):
         return None
     v.pump(0.15)  # any further key would show now
     h1, words = buffer_state(v)
+    if h1 is None or len(words) != 16:
+        return None
     n = keys_taken(h0, h1)
     first = (h0 - 30) // 2
     return [words[(first + i) % 16] for i in range(n)]
