@@ -2,6 +2,7 @@
 #include "frame/exit.h"
 #include "frame/menu.h"
 #include "frame/program.h"
+#include "frame/report.h"
 #include "frame/state.h"
 #include "pages/status_panels.h"
 #include "probes/machine.h"
@@ -68,6 +69,7 @@ void InitState() {
   UseStartAttribute();
   IsAtClass = IsAtClassProbe();
   TestMode = false;
+  ReportMode = false;
   DisplayBase = 'd';
   PCode = ' ';
   BitCursor = 1;
@@ -86,10 +88,16 @@ void ReadCommandLine() {
     if (param.Empty()) break;
     Text up = UpcaseText(param);
     if (!TestMode && (up == "/D" || up == "-D")) TestMode = true;
+    if (up == "/R" || up == "-R") ReportMode = true;
   }
 }
 
 void ExitHandler() {
+  // The report leaves the screen as DOS left it.
+  if (ReportMode) {
+    ExitProc = previousExitProc;
+    return;
+  }
   UseStartAttribute();
   SetWindow(1, 1, 80, 25);
   ClearWindow();
@@ -122,14 +130,21 @@ void Terminate(uint8_t code) {
     proc();
   }
   if (FailureHappened) {
-    WriteText("  Runtime-Error ");
-    WriteText(DecimalText(code));
-    WriteText(" bei ");
-    WriteText(HexWord(ErrorAddress.segment));
-    WriteChar(':');
-    WriteText(HexWord(ErrorAddress.offset));
-    EndLine();
-    SyncHardwareCursor();
+    Text line("  Runtime-Error ");
+    line.Append(DecimalText(code));
+    line.Append(" bei ");
+    line.Append(HexWord(ErrorAddress.segment));
+    line.Append(':');
+    line.Append(HexWord(ErrorAddress.offset));
+    if (ReportMode) {
+      line.Append(", Interner PCode: ");
+      line.Append(PCode);
+      WriteHandleLine(2, line);
+    } else {
+      WriteText(line);
+      EndLine();
+      SyncHardwareCursor();
+    }
   }
   terminating = false;
   PlatformExit(code);
@@ -155,6 +170,7 @@ void VelkorMain(const uint8_t* tail, uint8_t length) {
   InitState();
   ReadCommandLine();
   InitBitLabels();
+  if (ReportMode) RunReport();
   DrawTitleBar();
   MainMenu();
   Terminate(0);

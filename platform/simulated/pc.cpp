@@ -57,6 +57,7 @@ void Pc::InstallDos() {
   });
   InstallDosCore(*this);
   InstallDosConsole(*this);
+  InstallDosHandles(*this);
   InstallMultiplex(*this);
   InstallMemoryManagers(*this);
   InstallDosSystem(*this);
