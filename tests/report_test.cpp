@@ -212,7 +212,8 @@ TEST_P(ReportOfProfile, RunsWithoutFaultAndLeavesTheScreen) {
   EXPECT_EQ(r.out.find("I N T E R R U P T"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, ReportOfProfile, ::testing::Values("vga-at", "xt", "mono", "dosbox"),
+INSTANTIATE_TEST_SUITE_P(Profiles, ReportOfProfile,
+                         ::testing::Values("vga-at", "xt", "mono", "ega-286", "vga-486", "dosbox"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (char& c : n)
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ReportOfProfile, ::testing::Values("vga-at", 
                          });
 
 TEST(Report, EveryProfileIsCovered) {
-  EXPECT_EQ(sim::AllProfiles().size(), 4u) << "a new profile belongs into ReportOfProfile";
+  EXPECT_EQ(sim::AllProfiles().size(), 6u) << "a new profile belongs into ReportOfProfile";
 }
 
 // Code page 437 on DOS's handle: the umlaut of the first column head is
