@@ -20,6 +20,10 @@ bool ShiftKeyDown(Pc& pc, ShiftKey key);
 void ToggleLock(Pc& pc, LockKey key);
 bool LockOn(Pc& pc, LockKey key);
 void SetLock(Pc& pc, LockKey key, bool on);
+// The "held" bits of 0418h for the lock keys and Insert (a terminal that
+// reports releases can tell).
+void SetLockKeyDown(Pc& pc, LockKey key, bool down);
+void SetInsertKeyDown(Pc& pc, bool down);
 
 // Keys that come faster than the program takes them (a paste) wait here,
 // on the host side, in order, and go into the BIOS buffer as it drains.

@@ -81,6 +81,14 @@ void SetLock(Pc& pc, LockKey key, bool on) {
   if (LockOn(pc, key) != on) ToggleLock(pc, key);
 }
 
+void SetLockKeyDown(Pc& pc, LockKey key, bool down) {
+  // 0418h bits 4, 5, 6: Scroll Lock, Num Lock, Caps Lock held.
+  int n = key == LockKey::kScrollLock ? 0 : key == LockKey::kNumLock ? 1 : 2;
+  SetBits(pc, 0x418, static_cast<uint8_t>(0x10 << n), down);
+}
+
+void SetInsertKeyDown(Pc& pc, bool down) { SetBits(pc, 0x418, 0x80, down); }
+
 void KeyQueue::Deliver(Pc& pc) {
   while (!keys_.empty()) {
     const Entry& e = keys_.front();

@@ -391,7 +391,8 @@ void Frontend::HandleKitty(const KittyEvent& e) {
       return;
     case KittyEvent::Kind::kLockKey:
       // Caps Lock and Num Lock follow the state every event reports.
-      if (!e.release && e.lockKey == sim::LockKey::kScrollLock) sim::ToggleLock(pc_, e.lockKey);
+      sim::SetLockKeyDown(pc_, e.lockKey, !e.release);
+      if (e.press && e.lockKey == sim::LockKey::kScrollLock) sim::ToggleLock(pc_, e.lockKey);
       return;
     default:
       break;
@@ -411,6 +412,7 @@ void Frontend::HandleKitty(const KittyEvent& e) {
         if (sim::ShiftKeyDown(pc_, s.right)) sim::SetShiftKey(pc_, s.right, false);
       }
   }
+  if (e.kind == KittyEvent::Kind::kNamed && e.named == sim::NamedKey::kInsert) sim::SetInsertKeyDown(pc_, !e.release);
   if (e.release) return;
   if (e.kind == KittyEvent::Kind::kNamed) TypeNamed(e.named, e.held);
   else if (e.kind == KittyEvent::Kind::kText) TypeChar(e.text, e.held);

@@ -92,6 +92,7 @@ KittyEvent DecodeKitty(const std::string& params, char final) {
   uint32_t type = At(f, 1, 1, 1);
   e.modsKnown = f.size() > 1 && !f[1].empty();
   e.release = type == 3;
+  e.press = type == 1;
   e.held.shift = (mods & 1) != 0;
   e.held.alt = (mods & 2) != 0;
   e.held.ctrl = (mods & 4) != 0;

@@ -29,6 +29,7 @@ struct KittyEvent {
   sim::LockKey lockKey = sim::LockKey::kCapsLock;
   char32_t text = 0;        // kText: the character, shifted as typed
   bool release = false;     // a repeat counts as a press
+  bool press = false;       // the first press, not a repeat
   bool modsKnown = false;   // the event carried the modifier field
   sim::KeyModifiers held;   // Shift, Ctrl, Alt as the event reports them
   bool capsLock = false, numLock = false;

@@ -71,8 +71,10 @@ check("a key without Shift releases a held Shift", v.wait(lambda: flag_bytes(v) 
 
 # Lock keys: Caps Lock and Num Lock as every event reports them, Scroll
 # Lock by its key.
-v.send(event(57358, 64) + event(57358, 64, 3))
-check("Caps Lock on", v.wait(lambda: flag_bytes(v)[0] == 0x60, 2.0), flag_bytes(v))
+v.send(event(57358, 64))
+check("Caps Lock held: on, and held in 0418h", v.wait(lambda: flag_bytes(v)[:2] == [0x60, 0x40], 2.0), flag_bytes(v))
+v.send(event(57358, 64, 3))
+check("Caps Lock released: still on", v.wait(lambda: flag_bytes(v)[:2] == [0x60, 0x00], 2.0), flag_bytes(v))
 check("Caps Lock row", "aktiv" in (v.row_with("Caps-Lock:") or "") and "nicht" not in v.row_with("Caps-Lock:"))
 v.send(event(57358, 64) + event(57358, 0, 3))
 check("Caps Lock off", v.wait(lambda: flag_bytes(v)[0] == 0x20, 2.0), flag_bytes(v))
@@ -80,10 +82,21 @@ v.send(b"\x1b[57360;1u\x1b[57360;1:3u")  # Num Lock switched off: the modifiers 
 check("Num Lock off", v.wait(lambda: flag_bytes(v)[0] == 0x00, 2.0), flag_bytes(v))
 v.send(event(57360) + event(57360, 0, 3))
 check("Num Lock on", v.wait(lambda: flag_bytes(v)[0] == 0x20, 2.0), flag_bytes(v))
-v.send(event(57359) + event(57359, 0, 3))
-check("Scroll Lock on", v.wait(lambda: flag_bytes(v)[0] == 0x30, 2.0), flag_bytes(v))
+v.send(event(57359) + event(57359, 0, 2))
+check("Scroll Lock held, repeated: on once, held in 0418h", v.wait(lambda: flag_bytes(v)[:2] == [0x30, 0x10], 2.0),
+      flag_bytes(v))
+v.send(event(57359, 0, 3))
+check("Scroll Lock released: still on", v.wait(lambda: flag_bytes(v)[:2] == [0x30, 0x00], 2.0), flag_bytes(v))
 v.send(event(57359) + event(57359, 0, 3))
 check("Scroll Lock off", v.wait(lambda: flag_bytes(v)[0] == 0x20, 2.0), flag_bytes(v))
+
+# Insert: held in 0418h bit 7 while down; its key switches the Insert state.
+v.send(event(2, 0, 1, "~"))
+check("Insert held: 0418h bit 7, Insert on", v.wait(lambda: flag_bytes(v)[:2] == [0xA0, 0x80], 2.0), flag_bytes(v))
+v.send(event(2, 0, 3, "~"))
+check("Insert released", v.wait(lambda: flag_bytes(v)[:2] == [0xA0, 0x00], 2.0), flag_bytes(v))
+v.send(event(2, 0, 1, "~") + event(2, 0, 3, "~"))
+check("Insert again: off", v.wait(lambda: flag_bytes(v)[:2] == [0x20, 0x00], 2.0), flag_bytes(v))
 
 # Key events as key words on page O.
 v.send(event(27) + event(27, 0, 3))
