@@ -95,7 +95,7 @@ def no_terminal(name, stdin, stdout_is_pipe=True, env_term="xterm-256color", mas
     err = p.stderr.decode("utf-8", "replace")
     check(f"{name}: exit code 1", p.returncode == 1, p.returncode)
     check(f"{name}: within a second", took < 1.0, took)
-    check(f"{name}: one line on standard error", err.count("\n") == 1 and err.startswith("velkor: "), err)
+    check(f"{name}: one line on standard error", err.count("\n") == 1 and err.startswith("velkor: ") and len(err) <= 81, err)
     return err, p.stdout
 
 
