@@ -119,6 +119,12 @@ KittyEvent DecodeKitty(const std::string& params, char final) {
       e.shiftKey = k.key;
       return e;
     }
+  // SysReq is Alt with Print Screen; its release counts with or without Alt.
+  if (code == 57361 && (e.held.alt || e.release)) {
+    e.kind = KittyEvent::Kind::kShiftKey;
+    e.shiftKey = sim::ShiftKey::kSysReq;
+    return e;
+  }
   for (const auto& k : kLockKeys)
     if (k.code == code) {
       e.kind = KittyEvent::Kind::kLockKey;

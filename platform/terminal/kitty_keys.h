@@ -20,7 +20,7 @@ struct KittyEvent {
     kFlags,       // the answer to the query CSI ? u
     kNamed,       // a named key (cursor keys, F1..F12, Escape, Enter ...)
     kText,        // a character key: text is what it types
-    kShiftKey,    // Shift, Ctrl or Alt, left or right
+    kShiftKey,    // Shift, Ctrl or Alt, left or right; SysReq
     kLockKey,     // Caps Lock, Num Lock or Scroll Lock
     kOther,       // a key the PC has no code for (Super, F13, media keys ...)
   } kind = Kind::kNone;

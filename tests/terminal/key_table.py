@@ -4,6 +4,8 @@ the BIOS buffer, read from page O's rows of the buffer's entries; unknown
 sequences deliver nothing. Then the Shift+F latches on page N, Alt with
 letters in the menu, and pastes that are longer than the BIOS buffer.
 """
+import os
+
 from ptyterm import Velkor, Checks, binary_from_argv, buffer_state, flag_bytes, type_and_read
 
 BIN = binary_from_argv()
@@ -95,9 +97,14 @@ v.send(b"\x1b")
 check("Escape leaves page O", v.wait_text("Hardware: Konfiguration"))
 
 # Alt with letters in the menu: extended keys, which the menu ignores.
-v.send(b"\x1ba\x1bz\x1bq\x1b1")
+v.send(b"\x1ba\x1bn\x1bo\x1bq\x1b1")
 v.pump(0.5)
-check("Alt+letters in the menu: VELKOR stays", v.finish(0.3) is None and v.status is None)
+alive = os.waitpid(v.pid, os.WNOHANG)[0] == 0
+check("Alt+letters in the menu: VELKOR stays", alive)
+check("Alt+letters in the menu: no page opened", v.row_with("Hardware: Konfiguration") is not None
+      and v.row_with("T A S T A T U R") is None, v.rows()[3:6])
+v.send(b"\x1b")
+check("then Escape ends with 0", v.finish() == 0, v.status)
 v.close()
 
 # Sixteen 1s and Enter pasted into page P's binary field of BP: the field

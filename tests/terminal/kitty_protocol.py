@@ -60,6 +60,13 @@ for code, bit, row, side, held in SHIFTS:
     v.send(event(code, 0, 3))
     check(f"{row} {side} released", v.wait(lambda: flag_bytes(v) == resting, 2.0), flag_bytes(v))
 
+# SysReq: Alt with Print Screen, held in 0418h bit 2 (the Alt bits with it).
+v.send(event(57443, 2) + event(57361, 2))
+check("SysReq held", v.wait(lambda: flag_bytes(v) == [0x28, 0x06, 0x10], 2.0), flag_bytes(v))
+check("SysReq row", "nicht" not in (v.row_with("Sys-Request:") or "nicht"), v.row_with("Sys-Request:"))
+v.send(event(57443, 0, 3) + event(57361, 0, 3))
+check("SysReq released after Alt", v.wait(lambda: flag_bytes(v) == resting, 2.0), flag_bytes(v))
+
 v.send(event(57441, 1) + event(57447, 1))
 v.wait(lambda: flag_bytes(v) == [0x23, 0x00, 0x10], 2.0)
 label = v.row_with("Shift:") or ""
