@@ -157,17 +157,16 @@ bool Frontend::SizeIsEnough() {
 }
 
 void Frontend::WaitForSize() {
-  while (!SizeIsEnough()) {
+  // Keys still count meanwhile (Ctrl-C in any form ends the program).
+  inSizeWait_ = true;
+  while (!SizeIsEnough() && !pc_.breakRequested) {
     erase();
     mvaddstr(0, 0, "VELKOR braucht ein Terminal mit mindestens 80 x 25 Zeichen.");
     mvaddstr(1, 0, utf8_ ? "Bitte das Fenster vergrößern ..." : "Bitte das Fenster vergroessern ...");
     refresh();
-    timeout(200);
-    int ch = getch();
-    nodelay(stdscr, TRUE);
-    if (ch == 3) pc_.breakRequested = true;
-    if (pc_.breakRequested) return;
+    TakeInput(200);
   }
+  inSizeWait_ = false;
 }
 
 short Frontend::PairFor(uint8_t attr) {
@@ -263,6 +262,7 @@ void Frontend::HandleKey(int status, wint_t ch) {
     return;
   }
   if (ch == KEY_RESIZE) {
+    if (inSizeWait_) return;  // the wait looks at the size again itself
     WaitForSize();
     clear();
     Draw(true);

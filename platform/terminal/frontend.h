@@ -46,6 +46,7 @@ class Frontend {
   bool hasColour_ = false;
   bool kitty_ = false;        // the terminal reports key presses and releases
   bool answered_ = false;     // the terminal answered the device attributes query
+  bool inSizeWait_ = false;
   std::array<uint16_t, 80 * 25> shown_{};
   uint16_t shownCursor_ = 0xFFFF;
   uint8_t shownCursorStart_ = 0xFF;

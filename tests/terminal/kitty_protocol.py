@@ -166,4 +166,13 @@ for name, action, code in [("SIGTERM", lambda v: os.kill(v.pid, signal.SIGTERM),
     check(f"{name}: reporting switched off again", v.protocol[-1:] == [POP], v.protocol)
     v.close()
 
+# Too small a window: the message, and Ctrl-C as a key event still ends it.
+v = Velkor(BIN, kitty=True, rows=20, cols=60)
+check("small window: message", v.wait_text("mindestens 80 x 25"))
+v.wait(lambda: PUSH in v.protocol, 2.0)
+v.send(event(99, 4))
+check("small window: Ctrl-C ends with 255", v.finish() == 255, v.status)
+check("small window: reporting switched off again", v.protocol[-1:] == [POP], v.protocol)
+v.close()
+
 check.exit()

@@ -38,12 +38,13 @@ class ByteStream(pyte.ByteStream):
 
 
 class Velkor:
-    def __init__(self, binary, term="xterm-256color", lang="C.UTF-8", kitty=False, args=(), answer=True):
+    def __init__(self, binary, term="xterm-256color", lang="C.UTF-8", kitty=False, args=(), answer=True,
+                 rows=25, cols=80):
         self.kitty = kitty
         self.answer = answer
         self.protocol = []  # the kitty sequences the program wrote, in order
         self.raw = b""
-        self.screen = Screen(80, 25)
+        self.screen = Screen(cols, rows)
         self.stream = ByteStream(self.screen)
         # pyte follows charset designations (the line-drawing set) only then.
         self.stream.use_utf8 = "UTF-8" in lang
@@ -53,7 +54,7 @@ class Velkor:
             os.environ["LANG"] = lang
             os.environ.pop("LC_ALL", None)
             os.execv(binary, [binary] + list(args))
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.status = None
 
     def _take(self, data):
