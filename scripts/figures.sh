@@ -9,6 +9,8 @@ build/bench/velkor_bench --benchmark_min_time=0.2 2>/dev/null | grep -E '^(PageC
 echo
 bench/terminal_pages.sh 4
 echo
+python3 bench/tmux_key_latency.py
+echo
 echo "VELKOR.EXE in DOSBox; pages A and E beside CALIB.EXE, the least machine work of their cycle (goal: within 3 times)"
 bench/dos_cycles.sh 12
 echo

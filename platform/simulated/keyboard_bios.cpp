@@ -72,6 +72,32 @@ void ToggleLock(Pc& pc, LockKey key) {
   SetBits(pc, 0x497, led, on);
 }
 
+bool LockOn(Pc& pc, LockKey key) {
+  int n = key == LockKey::kScrollLock ? 0 : key == LockKey::kNumLock ? 1 : 2;
+  return (pc.Read8(0x417) & (0x10 << n)) != 0;
+}
+
+void SetLock(Pc& pc, LockKey key, bool on) {
+  if (LockOn(pc, key) != on) ToggleLock(pc, key);
+}
+
+void SetLockKeyDown(Pc& pc, LockKey key, bool down) {
+  // 0418h bits 4, 5, 6: Scroll Lock, Num Lock, Caps Lock held.
+  int n = key == LockKey::kScrollLock ? 0 : key == LockKey::kNumLock ? 1 : 2;
+  SetBits(pc, 0x418, static_cast<uint8_t>(0x10 << n), down);
+}
+
+void SetInsertKeyDown(Pc& pc, bool down) { SetBits(pc, 0x418, 0x80, down); }
+
+void KeyQueue::Deliver(Pc& pc) {
+  while (!keys_.empty()) {
+    const Entry& e = keys_.front();
+    if (!pc.PushKey(e.code)) return;
+    if (e.togglesInsert) pc.Write8(0x417, static_cast<uint8_t>(pc.Read8(0x417) ^ 0x80));
+    keys_.pop_front();
+  }
+}
+
 void InstallKeyboardBios(Pc& pc) {
   pc.Store16(0x41A, 0x1E);
   pc.Store16(0x41C, 0x1E);

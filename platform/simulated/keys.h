@@ -18,4 +18,26 @@ uint16_t Function(int n);
 // The key that types a code page 437 character (with Ctrl for 01h..1Ah).
 uint16_t KeyForChar(uint8_t ch);
 
+// The keys that type no character, and those whose code changes with the
+// shift keys in ways KeyForChar does not know.
+enum class NamedKey : uint8_t {
+  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kEscape, kEnter, kTab, kBackspace,
+};
+const int kNamedKeyCount = static_cast<int>(NamedKey::kBackspace) + 1;
+
+// Shift, Ctrl and Alt held with a key.
+struct KeyModifiers {
+  bool shift = false, ctrl = false, alt = false;
+};
+
+// The word an enhanced keyboard's BIOS stores for a named key with the
+// shift keys held (Alt before Ctrl before Shift, as the BIOS decides);
+// the grey keys in their standard form (Home is 4700h, not 47E0h).
+uint16_t KeyWord(NamedKey key, KeyModifiers held);
+// The word for Alt with a character key: character 0 and the key's scan
+// code (Alt+A is 1E00h, Alt+1 is 7800h); 0 where the BIOS gives none.
+uint16_t AltKeyForChar(uint8_t ch);
+
 }  // namespace sim

@@ -221,13 +221,14 @@ uint16_t Pc::PopKey() {
   return key;
 }
 
-void Pc::PushKey(uint16_t code) {
+bool Pc::PushKey(uint16_t code) {
   KeyBuffer b = ReadKeyBuffer(*this);
-  if (!b.Sound()) return;
+  if (!b.Sound()) return false;
   uint16_t next = b.After(b.tail);
-  if (next == b.head) return;  // buffer full: the BIOS would beep
+  if (next == b.head) return false;  // buffer full: the BIOS would beep
   Write16(bda::kSegment + b.tail, code);
   Write16(bda::kKeyBufferTail, next);
+  return true;
 }
 
 void Pc::PressInsert() {

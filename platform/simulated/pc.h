@@ -89,7 +89,8 @@ class Pc {
   void Wait(int64_t micros);  // lets the front-end run while time passes
 
   // The keyboard: keys the front-end or a test types.
-  void PushKey(uint16_t code);  // scan code in the high byte
+  // Scan code in the high byte; false when the buffer takes no key (full).
+  bool PushKey(uint16_t code);
   void PressInsert();           // toggles the Insert flag and stores the key
   bool KeyBufferEmpty();
   uint16_t PeekKey();

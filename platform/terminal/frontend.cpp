@@ -1,13 +1,16 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #include "platform/terminal/frontend.h"
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
 
 #include "platform/simulated/cp437.h"
-#include "platform/simulated/keyboard.h"
-#include "platform/simulated/keys.h"
+#include "platform/terminal/key_sequences.h"
+#include "platform/terminal/narrow_glyphs.h"
 
 namespace term {
 namespace {
@@ -16,22 +19,55 @@ namespace {
 const short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-struct KeyMapping {
+// The key codes that curses gives the sequences of our own table.
+const int kSequenceBase = 0x4000;
+
+// What curses decodes from the terminfo entry alone, for sequences that
+// our table does not hold.
+struct CursesKey {
   int curses;
-  uint16_t pc;
+  sim::NamedKey key;
+  bool shift;
 };
-const KeyMapping kKeys[] = {
-    {KEY_UP, sim::key::kUp},         {KEY_DOWN, sim::key::kDown},
-    {KEY_LEFT, sim::key::kLeft},     {KEY_RIGHT, sim::key::kRight},
-    {KEY_HOME, sim::key::kHome},     {KEY_END, sim::key::kEnd},
-    {KEY_PPAGE, sim::key::kPageUp},  {KEY_NPAGE, sim::key::kPageDown},
-    {KEY_DC, sim::key::kDelete},     {KEY_BACKSPACE, sim::key::kBackspace},
-    {KEY_ENTER, sim::key::kEnter},   {KEY_BTAB, 0x0F00},
+const CursesKey kCursesKeys[] = {
+    {KEY_UP, sim::NamedKey::kUp, false},         {KEY_DOWN, sim::NamedKey::kDown, false},
+    {KEY_LEFT, sim::NamedKey::kLeft, false},     {KEY_RIGHT, sim::NamedKey::kRight, false},
+    {KEY_HOME, sim::NamedKey::kHome, false},     {KEY_END, sim::NamedKey::kEnd, false},
+    {KEY_PPAGE, sim::NamedKey::kPageUp, false},  {KEY_NPAGE, sim::NamedKey::kPageDown, false},
+    {KEY_IC, sim::NamedKey::kInsert, false},     {KEY_DC, sim::NamedKey::kDelete, false},
+    {KEY_BACKSPACE, sim::NamedKey::kBackspace, false}, {KEY_ENTER, sim::NamedKey::kEnter, false},
+    {KEY_BTAB, sim::NamedKey::kTab, true},
 };
 
-// The terminal sees neither held shift keys nor lock keys, and the program
-// takes F1 to F12 itself: Shift+F1 to Shift+F7 latch a shift key (press
-// again to release it), Shift+F8 to Shift+F10 switch a lock.
+// The keys a curses code stands for: a named key with its modifiers, or a
+// character of the keypad. False for none (mouse, resize, unknown).
+bool KeyOfCode(wint_t code, sim::NamedKey* key, sim::KeyModifiers* held, char* ch) {
+  *held = {};
+  *ch = 0;
+  const std::vector<KeySequence>& table = KnownSequences();
+  if (code >= static_cast<wint_t>(kSequenceBase) && code < kSequenceBase + table.size()) {
+    const KeySequence& s = table[code - kSequenceBase];
+    *key = s.key;
+    *held = s.held;
+    *ch = s.ch;
+    return true;
+  }
+  if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(12))) {
+    *key = static_cast<sim::NamedKey>(static_cast<int>(sim::NamedKey::kF1) + static_cast<int>(code - KEY_F(1)));
+    return true;
+  }
+  for (const CursesKey& k : kCursesKeys)
+    if (static_cast<wint_t>(k.curses) == code) {
+      *key = k.key;
+      held->shift = k.shift;
+      return true;
+    }
+  return false;
+}
+
+// Without the kitty protocol the terminal sees neither held shift keys nor
+// lock keys: Shift+F1 to Shift+F7 latch a shift key (press again to release
+// it), Shift+F8 to Shift+F10 switch a lock.
 const sim::ShiftKey kLatchedKeys[] = {
     sim::ShiftKey::kLeftShift, sim::ShiftKey::kRightShift, sim::ShiftKey::kLeftCtrl,
     sim::ShiftKey::kRightCtrl, sim::ShiftKey::kLeftAlt,    sim::ShiftKey::kRightAlt,
@@ -39,23 +75,31 @@ const sim::ShiftKey kLatchedKeys[] = {
 const sim::LockKey kLockKeys[] = {sim::LockKey::kNumLock, sim::LockKey::kCapsLock,
                                   sim::LockKey::kScrollLock};
 
-// Shift+F1 is F13 for curses.
-bool TakeShiftFunctionKey(sim::Pc& pc, wint_t ch) {
-  int n = static_cast<int>(ch) - KEY_F(13);
-  if (n < 0 || n >= 10) return false;
-  if (n < 7) {
-    sim::SetShiftKey(pc, kLatchedKeys[n], !sim::ShiftKeyDown(pc, kLatchedKeys[n]));
-  } else {
-    sim::ToggleLock(pc, kLockKeys[n - 7]);
+void WriteToTerminal(const char* text) {
+  fflush(stdout);
+  size_t n = strlen(text);
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, text, n);
+    if (w <= 0) return;
+    text += w;
+    n -= static_cast<size_t>(w);
   }
-  return true;
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
 
 void Frontend::Start() {
   setlocale(LC_ALL, "");
-  set_escdelay(10);  // Escape drives this program; a second's delay is far too slow
+  utf8_ = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Escape drives this program: a second's wait for a following byte is far
+  // too slow; 15 ms still keeps a sequence whole on a local network.
+  set_escdelay(15);
   initscr();
   raw();
   noecho();
@@ -78,16 +122,28 @@ void Frontend::Start() {
                 BUTTON3_PRESSED | BUTTON3_RELEASED,
             nullptr);
   mouseinterval(0);
-  ctrlLeft_ = key_defined("kLFT5");
-  ctrlRight_ = key_defined("kRIT5");
+  const std::vector<KeySequence>& table = KnownSequences();
+  for (size_t i = 0; i < table.size(); ++i) define_key(table[i].bytes.c_str(), kSequenceBase + static_cast<int>(i));
   started_ = true;
   shown_.fill(0xFFFF);
+  AskForKittyProtocol();
   WaitForSize();
   Draw(true);
 }
 
+void Frontend::AskForKittyProtocol() {
+  // The flags query, then the device attributes, which every terminal
+  // answers: a terminal that knows no flags answers only the second at once.
+  WriteToTerminal("\033[?u\033[c");
+  int64_t end = NowMs() + 250;  // for a terminal that answers nothing
+  for (int64_t now = NowMs(); !answered_ && now < end && !pc_.breakRequested; now = NowMs())
+    TakeInput(static_cast<int>(end - now));
+}
+
 void Frontend::Stop() {
   if (!started_) return;
+  if (kitty_) WriteToTerminal("\033[<u");
+  kitty_ = false;
   mousemask(0, nullptr);
   curs_set(1);
   endwin();
@@ -101,23 +157,41 @@ bool Frontend::SizeIsEnough() {
 }
 
 void Frontend::WaitForSize() {
-  while (!SizeIsEnough()) {
+  // Keys still count meanwhile (Ctrl-C in any form ends the program).
+  inSizeWait_ = true;
+  while (!SizeIsEnough() && !pc_.breakRequested) {
     erase();
     mvaddstr(0, 0, "VELKOR braucht ein Terminal mit mindestens 80 x 25 Zeichen.");
-    mvaddstr(1, 0, "Bitte das Fenster vergrößern ...");
+    mvaddstr(1, 0, utf8_ ? "Bitte das Fenster vergrößern ..." : "Bitte das Fenster vergroessern ...");
     refresh();
-    timeout(200);
-    int ch = getch();
-    nodelay(stdscr, TRUE);
-    if (ch == 3) pc_.breakRequested = true;
-    if (pc_.breakRequested) return;
+    TakeInput(200);
   }
+  inSizeWait_ = false;
 }
 
 short Frontend::PairFor(uint8_t attr) {
   int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
   if (!colours16_) fg &= 7;
   return static_cast<short>(1 + bg * 16 + fg);
+}
+
+void Frontend::DrawCell(int i, uint16_t cell) {
+  uint8_t attr = static_cast<uint8_t>(cell >> 8);
+  attr_t a = A_NORMAL;
+  if (!colours16_ && (attr & 0x08)) a |= A_BOLD;
+  if (attr & 0x80) a |= A_BLINK;
+  if (!hasColour_ && (attr & 0x70)) a |= A_REVERSE;
+  short pair = hasColour_ ? PairFor(attr) : 0;
+  if (!utf8_) {
+    NarrowGlyph g = NarrowGlyphOf(static_cast<uint8_t>(cell));
+    chtype c = g.acs ? NCURSES_ACS(g.acs) : static_cast<chtype>(static_cast<unsigned char>(g.ascii));
+    mvaddch(i / 80, i % 80, c | a | COLOR_PAIR(pair));
+    return;
+  }
+  wchar_t glyph[2] = {static_cast<wchar_t>(sim::Cp437ToUnicode(static_cast<uint8_t>(cell))), 0};
+  cchar_t cc;
+  setcchar(&cc, glyph, a, pair, nullptr);
+  mvadd_wch(i / 80, i % 80, &cc);
 }
 
 void Frontend::Draw(bool all) {
@@ -130,15 +204,7 @@ void Frontend::Draw(bool all) {
     if (!all && cell == shown_[i]) continue;
     shown_[i] = cell;
     changed = true;
-    uint8_t attr = static_cast<uint8_t>(cell >> 8);
-    wchar_t glyph[2] = {static_cast<wchar_t>(sim::Cp437ToUnicode(static_cast<uint8_t>(cell))), 0};
-    attr_t a = A_NORMAL;
-    if (!colours16_ && (attr & 0x08)) a |= A_BOLD;
-    if (attr & 0x80) a |= A_BLINK;
-    if (!hasColour_ && (attr & 0x70)) a |= A_REVERSE;
-    cchar_t cc;
-    setcchar(&cc, glyph, a, hasColour_ ? PairFor(attr) : 0, nullptr);
-    mvadd_wch(i / 80, i % 80, &cc);
+    DrawCell(i, cell);
   }
   uint16_t cursor = static_cast<uint16_t>(*pc_.Raw(0x450) | (*pc_.Raw(0x451) << 8));
   uint8_t start = *pc_.Raw(0x461);
@@ -152,48 +218,204 @@ void Frontend::Draw(bool all) {
   }
 }
 
+void Frontend::TypeNamed(sim::NamedKey key, sim::KeyModifiers held) {
+  int f = static_cast<int>(key) - static_cast<int>(sim::NamedKey::kF1);
+  if (!kitty_ && f >= 0 && f < 10 && held.shift && !held.ctrl && !held.alt) {
+    if (f < 7) sim::SetShiftKey(pc_, kLatchedKeys[f], !sim::ShiftKeyDown(pc_, kLatchedKeys[f]));
+    else sim::ToggleLock(pc_, kLockKeys[f - 7]);
+    return;
+  }
+  if (key == sim::NamedKey::kInsert && !held.ctrl && !held.alt) {
+    queue_.PushInsert();  // the BIOS toggles the Insert state with the key
+    return;
+  }
+  queue_.Push(sim::KeyWord(key, held));
+}
+
+void Frontend::TypeChar(char32_t ch, sim::KeyModifiers held) {
+  if (held.alt) {
+    uint16_t w = ch < 0x80 ? sim::AltKeyForChar(static_cast<uint8_t>(ch)) : 0;
+    if (w != 0) queue_.Push(w);
+    return;
+  }
+  if (held.ctrl) {
+    char32_t lower = ch >= 'A' && ch <= 'Z' ? ch + 32 : ch;
+    if (lower == 'c') {
+      pc_.breakRequested = true;  // Ctrl-C: a break, as DOS signals it
+      return;
+    }
+    if (lower >= 'a' && lower <= 'z')
+      queue_.Push(static_cast<uint16_t>((sim::KeyForChar(static_cast<uint8_t>(lower)) & 0xFF00) | (lower - 'a' + 1)));
+    return;
+  }
+  if (ch >= 0x20 && ch < 0x7F) {
+    queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));
+    return;
+  }
+  int cp = sim::UnicodeToCp437(ch);
+  if (cp > 0) queue_.Push(static_cast<uint16_t>(cp));
+}
+
 void Frontend::HandleKey(int status, wint_t ch) {
-  if (status == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      WaitForSize();
-      clear();
-      Draw(true);
-      return;
+  if (status != KEY_CODE_YES) {
+    HandleChar(ch);
+    return;
+  }
+  if (ch == KEY_RESIZE) {
+    if (inSizeWait_) return;  // the wait looks at the size again itself
+    WaitForSize();
+    clear();
+    Draw(true);
+    return;
+  }
+  if (ch == KEY_MOUSE) {
+    TakeMouse();
+    return;
+  }
+  sim::NamedKey key;
+  sim::KeyModifiers held;
+  char c;
+  if (!KeyOfCode(ch, &key, &held, &c)) return;
+  if (c != 0) TypeChar(static_cast<unsigned char>(c), held);
+  else TypeNamed(key, held);
+}
+
+void Frontend::HandleChar(wint_t ch) {
+  switch (ch) {
+    case 0x1B: HandleEscape(); return;
+    case 0x03: pc_.breakRequested = true; return;  // Ctrl-C: a break, as DOS signals it
+    case '\r':
+    case '\n': TypeNamed(sim::NamedKey::kEnter, {}); return;
+    case 0x7F:
+    case 0x08: TypeNamed(sim::NamedKey::kBackspace, {}); return;
+    case '\t': TypeNamed(sim::NamedKey::kTab, {}); return;
+    default: break;
+  }
+  if (ch < 0x20) queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));  // Ctrl with a letter
+  else TypeChar(static_cast<char32_t>(ch), {});  // in a locale that is not UTF-8, Latin-1
+}
+
+// Escape: alone it is the Escape key; what curses hands over right behind
+// it is Alt with that key, or an escape sequence that our table does not
+// know (a kitty key event, an answer of the terminal, or one to drop whole).
+void Frontend::HandleEscape() {
+  sim::KeyModifiers alt;
+  alt.alt = true;
+  wint_t next;
+  int st = get_wch(&next);
+  while (st == OK && next == 0x1B) {  // Escape, Escape
+    TypeNamed(sim::NamedKey::kEscape, {});
+    st = get_wch(&next);
+  }
+  if (st == ERR) {
+    TypeNamed(sim::NamedKey::kEscape, {});
+    return;
+  }
+  if (st == KEY_CODE_YES) {
+    sim::NamedKey key;
+    sim::KeyModifiers held;
+    char c;
+    if (KeyOfCode(next, &key, &held, &c)) {
+      held.alt = true;  // rxvt sends Alt with a key as Escape and the key's sequence
+      if (c != 0) TypeChar(static_cast<unsigned char>(c), held);
+      else TypeNamed(key, held);
+    } else {
+      TypeNamed(sim::NamedKey::kEscape, {});
+      HandleKey(st, next);
     }
-    if (ch == KEY_MOUSE) {
-      TakeMouse();
-      return;
-    }
-    if (ch == KEY_IC) {
-      pc_.PressInsert();
-      return;
-    }
-    if (TakeShiftFunctionKey(pc_, ch)) return;
-    if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(12))) {
-      pc_.PushKey(sim::key::Function(static_cast<int>(ch - KEY_F(0))));
-      return;
-    }
-    if (ctrlLeft_ > 0 && ch == static_cast<wint_t>(ctrlLeft_)) { pc_.PushKey(sim::key::kCtrlLeft); return; }
-    if (ctrlRight_ > 0 && ch == static_cast<wint_t>(ctrlRight_)) { pc_.PushKey(sim::key::kCtrlRight); return; }
-    for (const KeyMapping& k : kKeys)
-      if (static_cast<wint_t>(k.curses) == ch) {
-        pc_.PushKey(k.pc);
+    return;
+  }
+  if (next == '[') {
+    std::string params;
+    for (;;) {
+      wint_t c;
+      int s = get_wch(&c);
+      if (s == ERR) {
+        if (params.empty()) TypeChar('[', alt);  // Alt+[; a cut sequence is dropped
         return;
       }
+      if (s == KEY_CODE_YES || c < 0x20 || c > 0x7E) {
+        HandleKey(s, c);  // the sequence was cut off: drop it, keep the key
+        return;
+      }
+      if (c >= 0x40) {
+        HandleCsi(params, static_cast<char>(c));
+        return;
+      }
+      if (params.size() < 64) params += static_cast<char>(c);
+    }
+  }
+  if (next == 'O') {
+    wint_t c;
+    int s = get_wch(&c);
+    if (s == ERR) TypeChar('O', alt);
+    else if (s == KEY_CODE_YES || c < 0x40 || c > 0x7E) {
+      TypeChar('O', alt);
+      HandleKey(s, c);
+    }
+    return;  // an SS3 sequence that our table does not know: dropped
+  }
+  switch (next) {
+    case '\r':
+    case '\n': TypeNamed(sim::NamedKey::kEnter, alt); return;
+    case 0x7F:
+    case 0x08: TypeNamed(sim::NamedKey::kBackspace, alt); return;
+    case '\t': TypeNamed(sim::NamedKey::kTab, alt); return;
+    default: break;
+  }
+  if (next >= 0x20 && next < 0x7F) TypeChar(static_cast<char32_t>(next), alt);
+}
+
+void Frontend::HandleCsi(const std::string& params, char final) {
+  if (final == 'c' && !params.empty() && params[0] == '?') {
+    answered_ = true;  // device attributes
     return;
   }
-  if (ch == 3) {  // Ctrl-C: a break, as DOS signals it
-    pc_.breakRequested = true;
+  KittyEvent e = DecodeKitty(params, final);
+  if (e.kind == KittyEvent::Kind::kFlags) {
+    if (!kitty_) WriteToTerminal("\033[>31u");
+    kitty_ = true;
     return;
   }
-  if (ch == '\r' || ch == '\n') { pc_.PushKey(sim::key::kEnter); return; }
-  if (ch == 127 || ch == 8) { pc_.PushKey(sim::key::kBackspace); return; }
-  if (ch < 0x80) {
-    pc_.PushKey(sim::KeyForChar(static_cast<uint8_t>(ch)));
-    return;
+  if (e.kind != KittyEvent::Kind::kNone) HandleKitty(e);
+}
+
+void Frontend::HandleKitty(const KittyEvent& e) {
+  if (kitty_ && e.modsKnown) {
+    sim::SetLock(pc_, sim::LockKey::kCapsLock, e.capsLock);
+    sim::SetLock(pc_, sim::LockKey::kNumLock, e.numLock);
   }
-  int cp = sim::UnicodeToCp437(static_cast<char32_t>(ch));
-  if (cp >= 0) pc_.PushKey(static_cast<uint16_t>(cp));
+  switch (e.kind) {
+    case KittyEvent::Kind::kShiftKey:
+      sim::SetShiftKey(pc_, e.shiftKey, !e.release);
+      return;
+    case KittyEvent::Kind::kLockKey:
+      // Caps Lock and Num Lock follow the state every event reports.
+      sim::SetLockKeyDown(pc_, e.lockKey, !e.release);
+      if (e.press && e.lockKey == sim::LockKey::kScrollLock) sim::ToggleLock(pc_, e.lockKey);
+      return;
+    default:
+      break;
+  }
+  if (kitty_) {
+    // A shift key whose release went elsewhere (the window lost the focus)
+    // is up when a key comes without it.
+    const struct {
+      bool held;
+      sim::ShiftKey left, right;
+    } kSides[] = {{e.held.shift, sim::ShiftKey::kLeftShift, sim::ShiftKey::kRightShift},
+                  {e.held.ctrl, sim::ShiftKey::kLeftCtrl, sim::ShiftKey::kRightCtrl},
+                  {e.held.alt, sim::ShiftKey::kLeftAlt, sim::ShiftKey::kRightAlt}};
+    for (const auto& s : kSides)
+      if (!s.held) {
+        if (sim::ShiftKeyDown(pc_, s.left)) sim::SetShiftKey(pc_, s.left, false);
+        if (sim::ShiftKeyDown(pc_, s.right)) sim::SetShiftKey(pc_, s.right, false);
+      }
+  }
+  if (e.kind == KittyEvent::Kind::kNamed && e.named == sim::NamedKey::kInsert) sim::SetInsertKeyDown(pc_, !e.release);
+  if (e.release) return;
+  if (e.kind == KittyEvent::Kind::kNamed) TypeNamed(e.named, e.held);
+  else if (e.kind == KittyEvent::Kind::kText) TypeChar(e.text, e.held);
 }
 
 void Frontend::TakeMouse() {
@@ -232,10 +454,12 @@ void Frontend::TakeInput(int timeoutMs) {
 void Frontend::Idle(sim::IdleKind kind) {
   if (!started_) return;
   Draw(false);
+  queue_.Deliver(pc_);
   // Polling with nothing to do: sleep in the terminal's input wait (a key
   // ends the wait at once, so it still shows within a millisecond) while an
   // idle page costs almost nothing; 30 ms keeps live values live.
-  TakeInput(kind == sim::IdleKind::KeyPoll ? 30 : 0);
+  TakeInput(kind == sim::IdleKind::KeyPoll && queue_.Empty() ? 30 : 0);
+  queue_.Deliver(pc_);
   Draw(false);
 }
 

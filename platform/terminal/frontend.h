@@ -3,8 +3,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "platform/simulated/keyboard.h"
+#include "platform/simulated/keys.h"
 #include "platform/simulated/pc.h"
+#include "platform/terminal/kitty_keys.h"
 
 namespace term {
 
@@ -21,20 +25,32 @@ class Frontend {
   bool SizeIsEnough();
   void WaitForSize();
   void Draw(bool all);
+  void DrawCell(int i, uint16_t cell);
+  void AskForKittyProtocol();
   void TakeInput(int timeoutMs);
   void HandleKey(int status, wint_t ch);
+  void HandleChar(wint_t ch);
+  void HandleEscape();
+  void HandleCsi(const std::string& params, char final);
+  void HandleKitty(const KittyEvent& e);
+  void TypeNamed(sim::NamedKey key, sim::KeyModifiers held);
+  void TypeChar(char32_t ch, sim::KeyModifiers held);
   void TakeMouse();
   short PairFor(uint8_t attr);
 
   sim::Pc& pc_;
+  sim::KeyQueue queue_;
   bool started_ = false;
+  bool utf8_ = true;
   bool colours16_ = false;
   bool hasColour_ = false;
+  bool kitty_ = false;        // the terminal reports key presses and releases
+  bool answered_ = false;     // the terminal answered the device attributes query
+  bool inSizeWait_ = false;
   std::array<uint16_t, 80 * 25> shown_{};
   uint16_t shownCursor_ = 0xFFFF;
   uint8_t shownCursorStart_ = 0xFF;
   uint64_t shownChanges_ = ~0ull;
-  int ctrlLeft_ = -1, ctrlRight_ = -1;
 };
 
 }  // namespace term

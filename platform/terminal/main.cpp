@@ -13,6 +13,7 @@
 #include "platform/simulated/pc.h"
 #include "platform/simulated/run.h"
 #include "platform/terminal/frontend.h"
+#include "platform/terminal/terminal_check.h"
 
 namespace {
 
@@ -129,6 +130,13 @@ int main(int argc, char** argv) {
 
   for (const std::string& p : params)
     if (IsReportParameter(p)) return RunReport(*profile, params);
+
+  // Without a terminal there is nothing to show and no key to end it with.
+  std::string problem = tty::TerminalProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
 
   sim::HostClock clock;
   sim::Pc pc(*profile, clock);
