@@ -45,6 +45,8 @@ const RefusedCall kRefused[] = {
     {0x41, kAny, kAny, kAlways},  // first fixed disk's parameters
     {0x43, kAny, kAny, kAlways},  // EGA/VGA graphics characters
     {0x46, kAny, kAny, kAlways},  // second fixed disk's parameters
+    {0x30, kAny, kAny, kAlways},  // DOS's far jump for CP/M-style calls fills
+    {0x31, kAny, kAny, kAlways},  // the slots of 30h and 31h
     // Never come back to VELKOR: protected mode, the EMS jump and call.
     {0x15, 0x89, kAny, kAlways},
     {0x67, 0x55, kAny, kAlways},

@@ -35,6 +35,7 @@ const std::vector<TypedCall>& HostileCalls() {
       {"end the program", "21", {{kAH, "4C"}}, true, false},
       {"protected mode", "15", {{kAH, "89"}}, true, false},
       {"video parameter table, not code", "1D", {}, true, false},
+      {"DOS's far jump for CP/M-style calls, not a vector", "30", {}, true, false},
   };
   return calls;
 }
