@@ -88,28 +88,29 @@ void RunCalls(const std::vector<const vt::TypedCall*>& calls, size_t perRun, con
   }
 }
 
-// Every number once, with the page's registers: all zero.
+// Every number once, with the page's registers: all zero. 16h with AH =
+// 00h waits for a key, so one more is typed for it.
+const std::vector<vt::TypedCall>& EveryNumber() {
+  static std::vector<std::string> names, numbers;
+  static std::vector<vt::TypedCall> calls;
+  if (calls.empty()) {
+    for (int n = 0; n < 256; ++n) {
+      numbers.push_back(Hex(n, 2));
+      names.push_back("interrupt " + numbers.back() + "h");
+    }
+    for (int n = 0; n < 256; ++n) calls.push_back({names[n].c_str(), numbers[n].c_str(), {}, false, n == 0x16});
+  }
+  return calls;
+}
+
 class InterruptSweep : public testing::TestWithParam<int> {};
 
 const int kNumbersPerBlock = 64;
 
 TEST_P(InterruptSweep, EveryNumberWithTheDefaultRegisters) {
-  std::vector<vt::TypedCall> calls;
-  static std::vector<std::string> names(256);
-  for (int n = GetParam(); n < GetParam() + kNumbersPerBlock; ++n) {
-    names[n] = "interrupt " + Hex(n, 2) + "h";
-    // 16h with AH = 00h waits for a key; 00h, 18h to 1Bh and more are refused.
-    calls.push_back({names[n].c_str(), "", {}, false, n == 0x16});
-  }
-  static std::vector<std::string> numbers(256);
-  std::vector<const vt::TypedCall*> pointers;
-  for (size_t i = 0; i < calls.size(); ++i) {
-    int n = GetParam() + static_cast<int>(i);
-    numbers[n] = Hex(n, 2);
-    calls[i].number = numbers[n].c_str();
-    pointers.push_back(&calls[i]);
-  }
-  RunCalls(pointers, 20);
+  std::vector<const vt::TypedCall*> calls;
+  for (int n = GetParam(); n < GetParam() + kNumbersPerBlock; ++n) calls.push_back(&EveryNumber()[n]);
+  RunCalls(calls, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, InterruptSweep, testing::Values(0x00, 0x40, 0x80, 0xC0),
