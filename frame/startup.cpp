@@ -24,6 +24,7 @@ uint8_t ExitCode = 0;
 void (*ExitProc)() = 0;
 FarAddress ErrorAddress = {0, 0};
 bool FailureHappened = false;
+const char* FailureCause = 0;
 
 namespace {
 
@@ -124,10 +125,15 @@ void Terminate(uint8_t code) {
   if (FailureHappened) {
     WriteText("  Runtime-Error ");
     WriteText(DecimalText(code));
-    WriteText(" bei ");
-    WriteText(HexWord(ErrorAddress.segment));
-    WriteChar(':');
-    WriteText(HexWord(ErrorAddress.offset));
+    if (FailureCause) {
+      WriteText(" durch ");
+      WriteText(FailureCause);
+    } else {
+      WriteText(" bei ");
+      WriteText(HexWord(ErrorAddress.segment));
+      WriteChar(':');
+      WriteText(HexWord(ErrorAddress.offset));
+    }
     EndLine();
     SyncHardwareCursor();
   }
@@ -149,6 +155,7 @@ void VelkorMain(const uint8_t* tail, uint8_t length) {
   ExitCode = 0;
   ExitProc = 0;
   FailureHappened = false;
+  FailureCause = 0;
   terminating = false;
   InitScreen();
   InitUpcase();
