@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/exit.h"
 #include "tests/driver/interrupt_page.h"
 #include "tests/driver/session.h"
 
@@ -117,6 +118,31 @@ TEST(InterruptGuard, WhatAHandlerChangedIsUndoneAndItsAnswerShown) {
   EXPECT_EQ(after.psp, before.psp);
   EXPECT_EQ(after.mode, 3);
   EXPECT_EQ(after.columns, 80);
+}
+
+// A break that DOS signals while the call runs (Ctrl-C in a call that waits
+// for a key) ends VELKOR from inside the call: the way out puts back what
+// the call had changed before the report is written.
+TEST(InterruptGuard, ABreakInsideACallLeavesThroughTheRestoredMachine) {
+  vt::Session s;
+  s.pc().HookInterrupt(0x60, [&s](Registers&) {
+    Registers x = ZeroRegisters();
+    x.ax = 0x0013;
+    s.pc().Interrupt(0x10, x);
+    s.pc().SetVector(0x21, {0, 0});
+    BreakTermination();  // what VELKOR's hook of 23h does
+  });
+  MachineState before = Read(s.pc());
+  vt::TypedCall call = {"", "60", {}, false, false};
+  s.Keys("p").Idle().Keys("h").Idle();
+  vt::TypeCall(s, call);
+  ASSERT_EQ(s.Run(), 255);
+  EXPECT_EQ(ChangedVectors(before, Read(s.pc())), std::vector<int>{});
+  EXPECT_EQ(s.pc().Read8(0x449), 3);
+  const vt::Snapshot& f = s.final();
+  EXPECT_EQ(f.Trimmed(2), "  * * * * *   A C H T U N G   * * * * *") << f.Dump();
+  EXPECT_EQ(f.Trimmed(10), "  Interner PCode: P");
+  EXPECT_EQ(f.AttrOf(1, 25, 80), 0x07);
 }
 
 }  // namespace

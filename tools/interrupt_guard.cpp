@@ -1,5 +1,7 @@
 #include "tools/interrupt_guard.h"
 
+#include "frame/exit.h"
+
 namespace {
 
 const int16_t kAny = -1;
@@ -156,6 +158,34 @@ void SetVideo(const VideoState& v) {
   CallInterrupt(0x10, r);
 }
 
+void RestorePsp(uint16_t psp) {
+  if (CurrentPsp() == psp) return;
+  Registers r = ZeroRegisters();
+  r.ax = 0x5000;
+  r.bx = psp;
+  CallDos(r);
+}
+
+// VELKOR's state before the call that runs, for the way back and for an
+// exit that comes while the call runs (a break in a call that waits).
+uint16_t savedPsp;
+VideoState savedVideo;
+void (*previousExitProc)() = 0;
+
+void RestoreState() {
+  RestoreVectorTable();
+  if (!(CurrentVideo() == savedVideo)) {
+    SetVideo(savedVideo);
+    RestoreVectorTable();  // the mode set points 43h at a font of its own
+  }
+  RestorePsp(savedPsp);
+}
+
+void GuardExit() {
+  RestoreState();
+  ExitProc = previousExitProc;
+}
+
 }  // namespace
 
 bool MayCallInterrupt(uint16_t number, const Registers& regs) {
@@ -173,8 +203,10 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs) {
 }
 
 void GuardedCall(uint8_t number, Registers& regs) {
-  uint16_t psp = CurrentPsp();
-  VideoState video = CurrentVideo();
+  savedPsp = CurrentPsp();
+  savedVideo = CurrentVideo();
+  previousExitProc = ExitProc;
+  ExitProc = GuardExit;
   {
     // Held from before the call to after the restore: a handler that
     // returns with IRET comes back with them held, so a hardware interrupt
@@ -184,14 +216,6 @@ void GuardedCall(uint8_t number, Registers& regs) {
     CallInterrupt(number, regs);
     RestoreVectorTable();
   }
-  if (!(CurrentVideo() == video)) {
-    SetVideo(video);
-    RestoreVectorTable();  // the mode set points 43h at a font of its own
-  }
-  if (CurrentPsp() != psp) {
-    Registers r = ZeroRegisters();
-    r.ax = 0x5000;
-    r.bx = psp;
-    CallDos(r);
-  }
+  ExitProc = previousExitProc;
+  RestoreState();
 }
