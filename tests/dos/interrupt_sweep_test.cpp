@@ -136,4 +136,16 @@ TEST(InterruptSweep, TheHostileCalls) {
   RunCalls(calls, 20, psp);
 }
 
+// Ctrl-C while a call waits for a key: VELKOR ends as a break, from inside
+// the call, with its vectors back and the screen in the start colours.
+TEST(InterruptSweep, ABreakWhileACallWaits) {
+  vt::DosboxSession s;
+  s.PaintScreen(kStartColours);
+  s.Keys("p").Idle().Keys("h").Keys("i16\r").Idle().Key(sim::key::kF10).Idle().DosBreak().Idle();
+  EXPECT_EQ(s.Run(), 255);
+  EXPECT_EQ(s.ChangedVectors(), std::vector<int>{});
+  EXPECT_EQ(s.final().Trimmed(10), "  Interner PCode: P") << s.final().Dump();
+  EXPECT_EQ(s.final().AttrOf(1, 25, 80), kStartColours);
+}
+
 }  // namespace
