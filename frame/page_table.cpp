@@ -48,3 +48,7 @@ const PageEntry* FindPage(uint8_t key) {
     if (e.key == key && e.routine) return &e;
   return 0;
 }
+
+const PageEntry* PageAt(uint8_t index) {
+  return index < sizeof kPageTable / sizeof kPageTable[0] ? &kPageTable[index] : 0;
+}

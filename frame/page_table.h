@@ -18,3 +18,5 @@ struct PageEntry {
 
 // The entry of a menu key, or 0 when the key opens nothing (yet).
 const PageEntry* FindPage(uint8_t key);
+// The entries in menu order, index 0 on; 0 past the last.
+const PageEntry* PageAt(uint8_t index);

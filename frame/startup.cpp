@@ -2,6 +2,7 @@
 #include "frame/exit.h"
 #include "frame/menu.h"
 #include "frame/program.h"
+#include "frame/report.h"
 #include "frame/state.h"
 #include "pages/status_panels.h"
 #include "probes/machine.h"
@@ -69,6 +70,7 @@ void InitState() {
   UseStartAttribute();
   IsAtClass = IsAtClassProbe();
   TestMode = false;
+  ReportMode = false;
   DisplayBase = 'd';
   PCode = ' ';
   BitCursor = 1;
@@ -87,10 +89,16 @@ void ReadCommandLine() {
     if (param.Empty()) break;
     Text up = UpcaseText(param);
     if (!TestMode && (up == "/D" || up == "-D")) TestMode = true;
+    if (up == "/R" || up == "-R") ReportMode = true;
   }
 }
 
 void ExitHandler() {
+  // The report leaves the screen as DOS left it.
+  if (ReportMode) {
+    ExitProc = previousExitProc;
+    return;
+  }
   UseStartAttribute();
   SetWindow(1, 1, 80, 25);
   ClearWindow();
@@ -123,19 +131,26 @@ void Terminate(uint8_t code) {
     proc();
   }
   if (FailureHappened) {
-    WriteText("  Runtime-Error ");
-    WriteText(DecimalText(code));
+    Text line("  Runtime-Error ");
+    line.Append(DecimalText(code));
     if (FailureCause) {
-      WriteText(" durch ");
-      WriteText(FailureCause);
+      line.Append(" durch ");
+      line.Append(FailureCause);
     } else {
-      WriteText(" bei ");
-      WriteText(HexWord(ErrorAddress.segment));
-      WriteChar(':');
-      WriteText(HexWord(ErrorAddress.offset));
+      line.Append(" bei ");
+      line.Append(HexWord(ErrorAddress.segment));
+      line.Append(':');
+      line.Append(HexWord(ErrorAddress.offset));
     }
-    EndLine();
-    SyncHardwareCursor();
+    if (ReportMode) {
+      line.Append(", Interner PCode: ");
+      line.Append(PCode);
+      WriteHandleLine(2, line);
+    } else {
+      WriteText(line);
+      EndLine();
+      SyncHardwareCursor();
+    }
   }
   terminating = false;
   PlatformExit(code);
@@ -162,6 +177,7 @@ void VelkorMain(const uint8_t* tail, uint8_t length) {
   InitState();
   ReadCommandLine();
   InitBitLabels();
+  if (ReportMode) RunReport();
   DrawTitleBar();
   MainMenu();
   Terminate(0);

@@ -135,7 +135,8 @@ bool ShowKeyBuffer() {
   DrawEntries();
   uint16_t head = KeyBufferHead();
   uint16_t tail = KeyBufferTail();
-  bool extended = BiosExtKeyWaiting();
+  // Function 11h is asked only where the BIOS has it.
+  bool extended = EnhancedKeyboardBios() && BiosExtKeyWaiting();
   bool standard = BiosKeyWaiting();
   bool dos = DosKeyWaiting();
   WriteYesNo(14, dos);

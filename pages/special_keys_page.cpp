@@ -31,7 +31,9 @@ SideRow WithSides(const char* label, bool down, bool left, bool right) {
 }
 
 // Each reads its probes in the order of the page: the combined bit first,
-// then the left and the right side.
+// then the left and the right side. The sides of Alt and Ctrl come from
+// function 12h only where the BIOS has it; otherwise 0417h alone gives the
+// row, without side words.
 SideRow ShiftRow() {
   bool left = LeftShiftDown();
   bool right = RightShiftDown();
@@ -39,14 +41,16 @@ SideRow ShiftRow() {
 }
 SideRow AltRow() {
   bool alt = AltDown();
-  bool left = LeftAltDown();
-  bool right = RightAltDown();
+  bool sides = EnhancedKeyboardBios();
+  bool left = sides && LeftAltDown();
+  bool right = sides && RightAltDown();
   return WithSides("Alternate:               ", alt || left || right, left, right);
 }
 SideRow CtrlRow() {
   bool ctrl = CtrlDown();
-  bool left = LeftCtrlDown();
-  bool right = RightCtrlDown();
+  bool sides = EnhancedKeyboardBios();
+  bool left = sides && LeftCtrlDown();
+  bool right = sides && RightCtrlDown();
   return WithSides("Controll:                ", ctrl || left || right, left, right);
 }
 
@@ -61,8 +65,11 @@ SideRow CapsLockRow() { return Fixed(OnOffText(CapsLockOn())); }
 SideRow ScrollLockRow() { return Fixed(OnOffText(ScrollLockOn())); }
 SideRow InsertRow() { return Fixed(OnOffText(InsertOn())); }
 SideRow CtrlNumLockRow() { return Fixed(PressedText(CtrlNumLockFlag())); }
-SideRow SysReqRow() { return Fixed(PressedText(SysReqDown())); }
-SideRow ExtStateRow() { return Fixed(BinaryWord(BiosExtShiftState())); }
+SideRow SysReqRow() { return Fixed(PressedText(EnhancedKeyboardBios() && SysReqDown())); }
+// What a BIOS without function 12h leaves in AX is no state at all.
+SideRow ExtStateRow() {
+  return Fixed(EnhancedKeyboardBios() ? BinaryWord(BiosExtShiftState()) : Text("(nicht vorhanden)"));
+}
 SideRow StateRow() { return Fixed(BinaryByte(BiosShiftState())); }
 SideRow Flags1Row() { return Fixed(BinaryByte(KeyboardFlags1())); }
 SideRow Flags2Row() { return Fixed(BinaryByte(KeyboardFlags2())); }

@@ -39,6 +39,8 @@ void SetInsertState(bool on) {
 
 bool CtrlNumLockFlag() { return (PeekByte(0x0000, 0x0471) & 0x80) != 0; }
 
+bool EnhancedKeyboardBios() { return (KeyboardFlags3() & 0x10) != 0; }
+
 uint8_t BiosShiftState() { return KeyboardCall(0x02).AL(); }
 uint16_t BiosExtShiftState() { return KeyboardCall(0x12).ax; }
 

@@ -23,6 +23,12 @@ bool InsertOn();
 void SetInsertState(bool on);
 bool CtrlNumLockFlag();  // bit 7 of 0000h:0471h
 
+// An enhanced keyboard is there (bit 4 of 0000h:0496h). Only a BIOS with
+// interrupt 16h functions 10h to 12h records one, and only that keyboard
+// has the right Ctrl and Alt keys that function 12h tells apart; a BIOS
+// without those functions leaves in AX what it was given.
+bool EnhancedKeyboardBios();
+
 uint8_t BiosShiftState();      // interrupt 16h function 02h: AL
 uint16_t BiosExtShiftState();  // interrupt 16h function 12h: AX
 // Each of these calls function 12h anew.

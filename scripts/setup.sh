@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in cmake g++ make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev dosbox tmux binutils; do
+for pkg in cmake g++ make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev dosbox tmux binutils \
+    zip mtools dpkg-dev; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -151,7 +151,7 @@ TEST(CmosPage, RowsOfTheVgaAt) {
       {"Typ Harddisk 1:", "47", "CMOS-Bytes 12h/19h"},
       {"Typ Harddisk 2:", "0", "CMOS-Bytes 12h/1Ah"},
       {"Standard-Speicher:", "640 KB", "CMOS-Bytes 15h/16h"},
-      {"Erweiterungs-Speicher:", "3072 KB", "CMOS-Bytes 17h/18h"},
+      {"Erweiterungs-Speicher:", "7168 KB", "CMOS-Bytes 17h/18h"},
       {"Register-Status 1:", "38", "CMOS-Byte  0Ah"},
       {"Register-Status 2:", "2", "CMOS-Byte  0Bh"},
       {"Register-Status 3:", "0", "CMOS-Byte  0Ch"},

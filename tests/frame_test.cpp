@@ -132,21 +132,27 @@ TEST(Menu, LowerCaseLettersChoosePagesAndOtherKeysAreIgnored) {
   EXPECT_EQ(PCode, ' ');
 }
 
+// The letter of the page that was open, upper-cased; a blank on the
+// information screen, which Space opens.
 TEST(ExitReport, FailureWritesTheReportWithPCode) {
-  vt::Session s;
-  s.Keys(" ").Idle().Do([](sim::Pc&) { RunTimeFailure(200, FarAddress{0x1234, 0x0056}); });
-  EXPECT_EQ(s.Run(), 200);
-  const vt::Snapshot& f = s.final();
-  EXPECT_EQ(f.Trimmed(1), "");
-  EXPECT_EQ(f.Trimmed(2), "  * * * * *   A C H T U N G   * * * * *");
-  EXPECT_EQ(f.Trimmed(4), "  VELKOR wurde wegen eines Programmfehlers abgebrochen !!!");
-  EXPECT_EQ(f.Trimmed(6), "  Ich möchte Sie bitten, den folgenden PCode und die Nummer");
-  EXPECT_EQ(f.Trimmed(7), "  des Runtime-Errors zu notieren und mir mitzuteilen. Danke");
-  EXPECT_EQ(f.Row(10).substr(0, 19), "  Interner PCode:  ");
-  EXPECT_EQ(f.Trimmed(13), "  Runtime-Error 200 bei 1234:0056");
-  EXPECT_EQ(f.AttrOf(1, 2, 80), 0x07);
-  EXPECT_EQ(f.cursorRow, 14);
-  EXPECT_EQ(f.cursorColumn, 1);
+  struct Case { const char* keys; char pcode; } cases[] = {{"k", 'K'}, {"F", 'F'}, {" ", ' '}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("failure after \"") + c.keys + "\"");
+    vt::Session s;
+    s.Keys(c.keys).Idle().Do([](sim::Pc&) { RunTimeFailure(200, FarAddress{0x1234, 0x0056}); });
+    EXPECT_EQ(s.Run(), 200);
+    const vt::Snapshot& f = s.final();
+    EXPECT_EQ(f.Trimmed(1), "");
+    EXPECT_EQ(f.Trimmed(2), "  * * * * *   A C H T U N G   * * * * *");
+    EXPECT_EQ(f.Trimmed(4), "  VELKOR wurde wegen eines Programmfehlers abgebrochen !!!");
+    EXPECT_EQ(f.Trimmed(6), "  Ich möchte Sie bitten, den folgenden PCode und die Nummer");
+    EXPECT_EQ(f.Trimmed(7), "  des Runtime-Errors zu notieren und mir mitzuteilen. Danke");
+    EXPECT_EQ(f.Row(10).substr(0, 19), std::string("  Interner PCode: ") + c.pcode) << f.Dump();
+    EXPECT_EQ(f.Trimmed(13), "  Runtime-Error 200 bei 1234:0056");
+    EXPECT_EQ(f.AttrOf(1, 2, 80), 0x07);
+    EXPECT_EQ(f.cursorRow, 14);
+    EXPECT_EQ(f.cursorColumn, 1);
+  }
 }
 
 TEST(ExitReport, BreakEndsWith255AndTheReportWithoutFailureLine) {

@@ -60,8 +60,11 @@ TEST(HardwareConfigurationPage, EachMachineShowsItsOwnConfiguration) {
               "11/08/82", "nicht erkannt      ", "nicht erkannt      ", "nicht erkannt      ", "XT-Tastatur  ",
               "erkannt      ", "2", "1", "3", "5"}},
       {"mono", {"PC/AT komp.", "nicht erkannt", "nicht erkannt      ", "nicht erkannt", "nicht erkannt",
-                "01/10/90", "nicht erkannt      ", "nicht erkannt      ", "nicht erkannt      ", "AT-Tastatur  ",
+                "01/10/90", "nicht erkannt      ", "nicht erkannt      ", "nicht erkannt      ", "MF-2 Tastatur",
                 "erkannt (C:)", "2", "1", "3", "5"}},
+      {"ega-286", {"PC/AT komp.", "EGA-Monitor", "erkannt      ", "nicht erkannt", "nicht erkannt",
+                   "06/10/85", "nicht erkannt      ", "nicht erkannt      ", "nicht erkannt      ", "AT-Tastatur  ",
+                   "erkannt      ", "2", "1", "3", "5"}},
   };
   for (const Expect& m : machines) {
     vt::Session s(m.profile);

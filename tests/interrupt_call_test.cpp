@@ -117,56 +117,11 @@ TEST(InterruptCall, MarkerSkipsTheGapsAndWraps) {
   }
 }
 
-TEST(InterruptCall, ByteTooLargeInHexShowsMessage21AndTheKeyIsHandledNext) {
-  vt::Session s;
-  OpenCall(s).Keys("h\r").Idle().Snap();      // 0: the empty field over AL
-  s.Keys("1FF\r").Idle().Snap();               // 1: the message
-  s.Key(kEnter).Idle().Snap();                 // 2: Enter opened the field again
-  s.Key(kEscape).Idle().Snap();                // 3: Escape in the field keeps the page
-  s.Run();
-  const vt::Snapshot& field = s.snap(0);
-  EXPECT_EQ(Input(field, AL), Padded("")) << field.Dump();
-  EXPECT_FALSE(field.CursorHidden());
-  EXPECT_EQ(field.cursorRow, kRows[AL]);
-  EXPECT_EQ(field.cursorColumn, 15);
-  EXPECT_EQ(Output(field, AL), Padded("00h"));
-
-  const std::string message = "Hier ist max. 255 dezimal, bzw. FF hex erlaubt.";
-  const vt::Snapshot& shown = s.snap(1);
-  EXPECT_EQ(shown.Trimmed(25), Centred(message, 47)) << shown.Dump();
-  EXPECT_EQ(shown.Text(15, kRows[AL], 4), "1FF ");
-
-  const vt::Snapshot& again = s.snap(2);
-  EXPECT_EQ(again.Trimmed(25), kKeyHelp);
-  EXPECT_EQ(Input(again, AL), Padded(""));  // AL is 0: the field starts empty
-  EXPECT_FALSE(again.CursorHidden());
-
-  const vt::Snapshot& back = s.snap(3);
-  EXPECT_EQ(Input(back, AL), Padded("00h"));
-  EXPECT_TRUE(back.CursorHidden());
-  EXPECT_EQ(MarkerRows(back), std::vector<int>{kRows[AL]});
-}
-
 TEST(InterruptCall, EscapeDismissingAMessageLeavesThePage) {
   vt::Session s;
   OpenCall(s).Keys("h\r1FF\r").Idle().Key(kEscape).Idle().Snap();
   s.Run();
   EXPECT_EQ(s.snap(0).Text(42, 16, 35), "< P > - Interrupts: Direkter Aufruf") << s.snap(0).Dump();
-}
-
-TEST(InterruptCall, WordTooLargeInOctalShowsMessage22) {
-  vt::Session s;
-  OpenCall(s).Keys("o");
-  for (int i = 0; i < 9; ++i) s.Key(kDown);
-  s.Idle().Keys("\r777777\r").Idle().Snap().Keys("x").Idle().Snap();
-  s.Run();
-  const vt::Snapshot& shown = s.snap(0);
-  EXPECT_EQ(shown.Trimmed(25), Centred("Hier ist max. 65535 dezimal, bzw. FFFF hex erlaubt.", 51))
-      << shown.Dump();
-  const vt::Snapshot& after = s.snap(1);
-  EXPECT_EQ(Input(after, SI), Padded("000000o"));
-  EXPECT_EQ(after.Trimmed(25), kKeyHelp);
-  EXPECT_EQ(MarkerRows(after), std::vector<int>{kRows[SI]});
 }
 
 // Selects an entry from AL on and types a value into it (in DisplayBase).
@@ -228,16 +183,83 @@ TEST(InterruptCall, ValuesTypedInEachBaseAndShownInAnother) {
   }
 }
 
-TEST(InterruptCall, DecimalWordTooLargeShowsMessage22AndAByteOnlyMessage21) {
-  vt::Session s;
-  OpenCall(s);
-  SetEntry(s, BP, "99999").Snap().Keys(" ").Idle();
-  SetEntry(s, DH, "99999").Snap().Keys(" ").Idle().Snap();
-  s.Run();
-  EXPECT_EQ(s.snap(0).Trimmed(25), Centred("Hier ist max. 65535 dezimal, bzw. FFFF hex erlaubt.", 51));
-  EXPECT_EQ(s.snap(1).Trimmed(25), Centred("Hier ist max. 255 dezimal, bzw. FF hex erlaubt.", 47));
-  EXPECT_EQ(Input(s.snap(2), BP), Padded("000000d"));
-  EXPECT_EQ(Input(s.snap(2), DH), Padded("000000d"));
+struct TooLargeCase {
+  const char* base;
+  Entry entry;
+  const char* typed;
+  const char* message;
+};
+
+// A value too large for its register is refused with its message, which
+// stands until a key; the register and its text are 0 again, and the key
+// that dismissed the message is the page's next command.
+TEST(InterruptCall, ValueTooLargeShowsItsMessageAndTheKeyIsHandledNext) {
+  const char* const byte = "Hier ist max. 255 dezimal, bzw. FF hex erlaubt.";
+  const char* const word = "Hier ist max. 65535 dezimal, bzw. FFFF hex erlaubt.";
+  const TooLargeCase cases[] = {
+      {"h", AL, "1FF", byte},
+      {"o", SI, "777777", word},
+      {"d", BP, "99999", word},
+      {"d", DH, "99999", byte},  // a byte register gets message 21 only, never 22
+  };
+  for (const TooLargeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " in " + kLabels[c.entry] + " in base " + c.base);
+    // Enter dismisses it and opens the (empty) field again; Escape there
+    // keeps the page.
+    vt::Session s;
+    OpenCall(s).Keys(c.base).Key(kHome);
+    for (int i = 0; i < c.entry; ++i) s.Key(kDown);
+    s.Idle().Key(kEnter).Idle().Snap();          // 0: the empty field
+    s.Keys(c.typed).Key(kEnter).Idle().Snap();   // 1: the message
+    s.Key(kEnter).Idle().Snap();                 // 2: Enter opened the field again
+    s.Key(kEscape).Idle().Snap();                // 3: Escape in the field keeps the page
+    s.Run();
+    const int row = kRows[c.entry];
+    const std::string zero = Padded(Zero(c.base[0], c.entry));
+
+    const vt::Snapshot& field = s.snap(0);
+    EXPECT_EQ(Input(field, c.entry), Padded("")) << field.Dump();
+    EXPECT_FALSE(field.CursorHidden());
+    EXPECT_EQ(field.cursorRow, row);
+    EXPECT_EQ(field.cursorColumn, 15);
+    EXPECT_EQ(Output(field, c.entry), zero);
+
+    const vt::Snapshot& shown = s.snap(1);
+    const std::string message = c.message;
+    EXPECT_EQ(shown.Trimmed(25), Centred(message, static_cast<int>(message.size()))) << shown.Dump();
+    const std::string typed = c.typed;
+    EXPECT_EQ(shown.Text(15, row, static_cast<int>(typed.size()) + 1), typed + " ");
+
+    const vt::Snapshot& again = s.snap(2);
+    EXPECT_EQ(again.Trimmed(25), kKeyHelp) << again.Dump();
+    EXPECT_EQ(Input(again, c.entry), Padded(""));  // the register is 0: the field starts empty
+    EXPECT_FALSE(again.CursorHidden());
+
+    const vt::Snapshot& back = s.snap(3);
+    EXPECT_EQ(Input(back, c.entry), zero) << back.Dump();
+    EXPECT_TRUE(back.CursorHidden());
+    EXPECT_EQ(MarkerRows(back), std::vector<int>{row});
+    EXPECT_EQ(back.Trimmed(25), kKeyHelp);
+
+    // Cursor down dismisses it and moves the marker; the refused text is
+    // gone, so the registers checked after an edit of the next one refuse
+    // nothing.
+    vt::Session d;
+    OpenCall(d).Keys(c.base).Key(kHome);
+    for (int i = 0; i < c.entry; ++i) d.Key(kDown);
+    d.Idle().Key(kEnter).Keys(c.typed).Key(kEnter).Idle().Key(kDown).Idle().Snap();
+    d.Key(kEnter).Keys("1").Key(kEnter).Idle().Snap();
+    d.Run();
+    const Entry below = Entry(c.entry + 1);
+    const vt::Snapshot& moved = d.snap(0);
+    EXPECT_EQ(moved.Trimmed(25), kKeyHelp) << moved.Dump();
+    EXPECT_EQ(MarkerRows(moved), std::vector<int>{kRows[below]});
+    EXPECT_EQ(Input(moved, c.entry), zero);
+    const vt::Snapshot& next = d.snap(1);
+    EXPECT_EQ(next.Trimmed(25), kKeyHelp) << next.Dump();
+    EXPECT_NE(Input(next, below), Padded(Zero(c.base[0], below)));
+    EXPECT_EQ(Input(next, c.entry), zero);
+  }
 }
 
 TEST(InterruptCall, EditStartsFromTheValueAndEscapeKeepsPageAndValue) {

@@ -227,4 +227,17 @@ TEST(KeyBufferPage, BufferWrapsAround) {
   EXPECT_EQ(o.Char(EntryColumn(2) + 1, kEndRow), 0x1E);
 }
 
+// On a BIOS without function 11h the call would come back with the
+// caller's flags, a waiting key on every cycle; the page does not ask it
+// there and shows no key when none was typed.
+TEST(KeyBufferPage, NoFunction11hNoPhantomKey) {
+  vt::Session s("ega-286");
+  s.Keys("o").Idle(kFirstCycle).Snap().Keys("a").Idle(kFirstCycle).Snap();
+  s.Run();
+  EXPECT_EQ(ResultAt(s.snap(0), 11), "NEIN") << s.snap(0).Dump();
+  EXPECT_EQ(ResultAt(s.snap(0), 13), "");
+  EXPECT_EQ(ResultAt(s.snap(1), 13), "97");
+  EXPECT_EQ(ResultAt(s.snap(1), 14), "a");
+}
+
 }  // namespace

@@ -67,8 +67,10 @@ TEST(MemoryManagerProbes, OnlyAnXmsAnswerOf80hCountsAsInstalled) {
 }
 
 TEST(MemoryManagerProbes, ExtendedMemoryIsAxWhateverTheCarry) {
-  Machine at;
-  EXPECT_EQ(ExtendedMemoryFree(), 7168u);
+  Machine at(*sim::FindProfile("ega-286"));
+  EXPECT_EQ(ExtendedMemoryFree(), 384u);  // the BIOS's answer: what CMOS holds
+  Machine himem;
+  EXPECT_EQ(ExtendedMemoryFree(), 0u);  // HIMEM has taken it all
   // A BIOS without the function answers AH = 86h with carry; AX is passed on.
   Machine xt(*sim::FindProfile("xt"));
   EXPECT_EQ(ExtendedMemoryFree(), 0x8600u);
@@ -138,7 +140,7 @@ TEST(MemoryPage, RowsOfTheVgaAt) {
       {"EMM-Treiber Version:", "   4.0", "Interrupt 67h"},
       {"", "", ""},
       {"XMS-Treiber installiert:", "    JA", "DOS-Funktion 2Fh"},
-      {"Extended Memory frei:", "  7168 Kilobyte", "Interrupt 15h"},
+      {"Extended Memory frei:", "     0 Kilobyte", "Interrupt 15h"},
       {"", "", ""},
       {"RAM auf der Grafikkarte:", "   256 KB (oder mehr)", "0000h:0487h Byte"},
       {"RAM-Größe pro Bildschirm:", "  4096 Byte", "0000h:044Ch Word"},
@@ -171,7 +173,8 @@ TEST(MemoryPage, ResultsOfOtherMachines) {
       {*sim::FindProfile("mono"), 7, "(nicht ermittelbar)"},
       {*sim::FindProfile("mono"), 8, "(nicht ermittelbar)"},
       {*sim::FindProfile("mono"), 4, "   best fit"},
-      {*sim::FindProfile("mono"), 11, "  3072 Kilobyte"},
+      {*sim::FindProfile("mono"), 11, "   384 Kilobyte"},
+      {*sim::FindProfile("mono"), 10, "  NEIN"},
       {With("vga-at", [](sim::Profile& p) { p.memory.xms = false; }), 10, "  NEIN"},
       {With("vga-at", [](sim::Profile& p) { p.bios.baseMemoryKb = 512; }), 1, "   512 Kilobyte"},
       {video(0x00), 13, "   64 KB"},

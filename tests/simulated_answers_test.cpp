@@ -42,9 +42,21 @@ const Call kCalls[] = {
     {"dosbox", "DOS 5.00 by Microsoft", 0x21, 0x3000, 0, 0, 0x0005, 0xFF00, 0x0000, kAny, kAny},
     {"dosbox", "boot drive C:", 0x21, 0x3305, 0, 0, kAny, kAny, kAny, 0x0003, kAny},
     {"dosbox", "equipment word", 0x11, 0x0000, 0, 0, 0xD026, kAny, kAny, kAny, 0x7202},
-    {"vga-at", "the flags of a 386 in real mode", 0x11, 0x0000, 0, 0, 0x4463, kAny, kAny, kAny, 0x0202},
+    {"vga-at", "the flags of a 386 in real mode", 0x11, 0x0000, 0, 0, 0x4467, kAny, kAny, kAny, 0x0202},
     {"xt", "an 8088 reads flag bits 12-15 as 1", 0x11, 0x0000, 0, 0, 0x4261, kAny, kAny, kAny, 0xF202},
     {"dosbox", "no extended memory left beside XMS", 0x15, 0x8800, 0, 0, 0x0000, kAny, kAny, kAny, 0x7202},
+    {"vga-at", "HIMEM leaves no extended memory to 88h", 0x15, 0x8800, 0, 0, 0x0000, kAny, kAny, kAny, 0x0202},
+    {"ega-286", "without XMS 88h gives what CMOS holds", 0x15, 0x8800, 0, 0, 0x0180, kAny, kAny, kAny, 0x0202},
+    {"xt", "no function 88h on an XT BIOS", 0x15, 0x8800, 0, 0, 0x8600, kAny, kAny, kAny, 0xF203},
+    {"xt", "no function 86h on an XT BIOS", 0x15, 0x8600, 0, 0, 0x8600, kAny, kAny, kAny, 0xF203},
+    {"xt", "no extended shift state on an XT BIOS", 0x16, 0x1200, 0, 0, 0x1200, kAny, kAny, kAny, 0xF202},
+    {"ega-286", "no function 11h before the enhanced keyboard", 0x16, 0x1100, 0, 0, 0x1100, kAny, kAny, kAny, 0x0202},
+    {"ega-286", "no function 12h before the enhanced keyboard", 0x16, 0x1200, 0, 0, 0x1200, kAny, kAny, kAny, 0x0202},
+    {"vga-486", "function 11h with an empty buffer sets the zero flag", 0x16, 0x1100, 0, 0, 0x1100, kAny, kAny, kAny, 0x0242},
+    {"ega-286", "no display combination on an EGA BIOS", 0x10, 0x1A00, 0, 0, 0x1A00, 0x0000, kAny, kAny, kAny},
+    {"vga-486", "EMS page frame above the VGA ROM", 0x67, 0x4100, 0, 0, 0x0000, 0xE000, kAny, kAny, kAny},
+    {"vga-486", "a 486 DX counts its coprocessor; PS/2 mouse, game port", 0x11, 0x0000, 0, 0, 0x5467, kAny, kAny, kAny, kAny},
+    {"ega-286", "equipment word of the 286", 0x11, 0x0000, 0, 0, 0x4261, kAny, kAny, kAny, kAny},
 };
 
 TEST(SimulatedAnswers, CallsComeBackAsTheMachineGivesThem) {
@@ -123,7 +135,7 @@ TEST(SimulatedAnswers, KeyboardAndDriveStateAtStart) {
   struct Case {
     const char* profile;
     uint8_t flags1, leds, listDrives;
-  } cases[] = {{"dosbox", 0x00, 0x10, 0}, {"vga-at", 0x20, 0x02, 4}, {"mono", 0x20, 0x12, 3}, {"xt", 0x20, 0x00, 3}};
+  } cases[] = {{"dosbox", 0x00, 0x10, 0}, {"vga-at", 0x20, 0x02, 4}, {"mono", 0x20, 0x02, 3}, {"ega-286", 0x20, 0x12, 3}, {"xt", 0x20, 0x00, 3}};
   for (const Case& k : cases) {
     sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
     sim::Pc pc(*sim::FindProfile(k.profile), clock);
@@ -277,6 +289,25 @@ TEST(SimulatedAnswers, TheTickCallTakesTheMidnightFlag) {
   r = ZeroRegisters();
   pc.Interrupt(0x1A, r);
   EXPECT_EQ(r.AL(), 0);  // cleared by the call before
+}
+
+// Function 12h with left Ctrl and SysReq held: IBM's BIOS gives the sides
+// (left Ctrl bit 8, SysReq bit 15), DOSBox 0.74 byte 0418h as it stands.
+TEST(SimulatedAnswers, ExtendedShiftStateAsEachBiosFormsIt) {
+  struct Case {
+    const char* profile;
+    uint16_t ax;
+  } cases[] = {{"vga-at", 0x8124}, {"vga-486", 0x8124}, {"dosbox", 0x0524}};
+  for (const Case& k : cases) {
+    sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
+    sim::Pc pc(*sim::FindProfile(k.profile), clock);
+    pc.Write8(0x417, 0x24);  // Num Lock, Ctrl
+    pc.Write8(0x418, 0x05);  // left Ctrl, SysReq
+    Registers r = ZeroRegisters();
+    r.ax = 0x1200;
+    pc.Interrupt(0x16, r);
+    EXPECT_EQ(r.ax, k.ax) << k.profile;
+  }
 }
 
 }  // namespace

@@ -164,4 +164,38 @@ TEST(SpecialKeysPage, TraceShowsEveryStep) {
   EXPECT_EQ(ResultOf(s.snap(1), 15), Field("00000010", 21));
 }
 
+// A BIOS without function 12h (an XT, an AT before the enhanced keyboard)
+// gives back AX as it was passed, 1200h, which would read as left Alt:
+// there the rows come from 0417h alone.
+TEST(SpecialKeysPage, WithoutFunction12hTheRowsComeFrom0417hAlone) {
+  for (const char* machine : {"xt", "ega-286"}) {
+    vt::Session s(machine);
+    s.Keys("n").Idle(1).Snap().Do([](sim::Pc& pc) { pc.Write8(0x417, 0x2C); }).Idle(1).Snap();
+    s.Run();
+    SCOPED_TRACE(machine);
+    for (size_t i = 0; i < 2; ++i) {
+      const vt::Snapshot& p = s.snap(i);
+      EXPECT_EQ(LabelOf(p, 6), Field("Alternate:", 25)) << p.Dump();
+      EXPECT_EQ(LabelOf(p, 7), Field("Controll:", 25));
+      EXPECT_EQ(ResultOf(p, 6), Field(i == 0 ? kUp : kDown, 21));
+      EXPECT_EQ(ResultOf(p, 7), Field(i == 0 ? kUp : kDown, 21));
+      EXPECT_EQ(ResultOf(p, 9), Field(kUp, 21));
+      EXPECT_EQ(ResultOf(p, 10), Field("(nicht vorhanden)", 21));
+      EXPECT_EQ(ResultOf(p, 11), Field(i == 0 ? "00100000" : "00101100", 21));
+    }
+  }
+}
+
+// DOSBox's function 12h gives byte 0418h as AH: its SysReq bit (2) stands
+// where IBM's BIOS reports right Ctrl, and the page shows it so.
+TEST(SpecialKeysPage, DosboxFunction12hShowsByte0418h) {
+  vt::Session s("dosbox");
+  s.Keys("n").Idle(1).Do([](sim::Pc& pc) { pc.Write8(0x417, 0x04); pc.Write8(0x418, 0x05); }).Idle(1).Snap();
+  s.Run();
+  const vt::Snapshot& p = s.snap(0);
+  EXPECT_EQ(LabelOf(p, 7), "Controll:  links   rechts") << p.Dump();
+  EXPECT_EQ(ResultOf(p, 9), Field(kUp, 21));
+  EXPECT_EQ(ResultOf(p, 10), Field("0000010100000100", 21));
+}
+
 }  // namespace

@@ -5,12 +5,15 @@
 // the rest is the setup of the profile, which the data port can change.
 #include <memory>
 
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
 namespace {
 
-const uint8_t kStatusA = 0x0A, kStatusB = 0x0B, kStatusC = 0x0C;
+using cmos::kStatusA;
+using cmos::kStatusB;
+using cmos::kStatusC;
 const uint8_t kBinaryMode = 0x04, k24Hours = 0x02, kHalted = 0x80;
 // Register 0Ch: interrupt request, periodic, alarm and update-ended flags;
 // register 0Bh enables the interrupts with the same bits.
@@ -38,7 +41,7 @@ uint8_t ReadStatusC(Pc& pc, Cmos& chip) {
   return flags;
 }
 
-bool IsClockRegister(uint8_t reg) { return reg <= 0x09 || reg == 0x32; }
+bool IsClockRegister(uint8_t reg) { return reg <= 0x09 || reg == cmos::kCentury; }
 
 uint8_t ClockRegister(Pc& pc, const Cmos& chip, uint8_t reg) {
   int64_t now = pc.clock().Now();
@@ -60,7 +63,7 @@ uint8_t ClockRegister(Pc& pc, const Cmos& chip, uint8_t reg) {
     case 0x07: value = t.day; break;
     case 0x08: value = t.month; break;
     case 0x09: value = t.year % 100; break;
-    case 0x32: value = t.year / 100; break;  // century
+    case cmos::kCentury: value = t.year / 100; break;  // century
     default: return 0;                       // the alarm registers are not set
   }
   uint8_t b = (mode & kBinaryMode) ? static_cast<uint8_t>(value)
@@ -75,29 +78,36 @@ void InstallCmos(Pc& pc) {
   if (!p.present) return;
   auto chip = std::make_shared<Cmos>();
   uint8_t* r = chip->ram;
-  r[0x0A] = p.statusA;
-  r[0x0B] = p.statusB;
-  r[0x0C] = p.statusC;
-  r[0x0D] = p.statusD;
-  r[0x0E] = p.diagnostic;
-  r[0x0F] = p.shutdown;
-  r[0x10] = p.diskettes;
-  r[0x12] = p.hardDisks;
-  r[0x14] = p.equipment;
-  r[0x15] = static_cast<uint8_t>(p.baseMemoryKb);
-  r[0x16] = static_cast<uint8_t>(p.baseMemoryKb >> 8);
-  r[0x17] = static_cast<uint8_t>(p.extendedMemoryKb);
-  r[0x18] = static_cast<uint8_t>(p.extendedMemoryKb >> 8);
-  r[0x19] = p.hardDisk1Type;
-  r[0x1A] = p.hardDisk2Type;
-  r[0x30] = r[0x17];  // extended memory found by the power-on test
-  r[0x31] = r[0x18];
+  r[cmos::kStatusA] = p.statusA;
+  r[cmos::kStatusB] = p.statusB;
+  r[cmos::kStatusC] = p.statusC;
+  r[cmos::kStatusD] = p.statusD;
+  r[cmos::kDiagnostic] = p.diagnostic;
+  r[cmos::kShutdown] = p.shutdown;
+  r[cmos::kDiskettes] = p.diskettes;
+  r[cmos::kFixedDisks] = p.hardDisks;
+  r[cmos::kEquipment] = p.equipment;
+  r[cmos::kBaseMemory] = static_cast<uint8_t>(p.baseMemoryKb);
+  r[cmos::kBaseMemory + 1] = static_cast<uint8_t>(p.baseMemoryKb >> 8);
+  r[cmos::kExtendedMemory] = static_cast<uint8_t>(p.extendedMemoryKb);
+  r[cmos::kExtendedMemory + 1] = static_cast<uint8_t>(p.extendedMemoryKb >> 8);
+  r[cmos::kFixedDisk1Type] = p.hardDisk1Type;
+  r[cmos::kFixedDisk2Type] = p.hardDisk2Type;
+  r[cmos::kExtendedMemoryFound] = r[cmos::kExtendedMemory];  // as the power-on test found it
+  r[cmos::kExtendedMemoryFound + 1] = r[cmos::kExtendedMemory + 1];
+  // The setup's checksum over 10h to 2Dh, high byte first, as the power-on
+  // test checks it; computed from the bytes as they stand, so a profile
+  // changed for a test keeps a sound setup.
+  unsigned sum = 0;
+  for (uint8_t reg = cmos::kChecksumFrom; reg <= cmos::kChecksumTo; ++reg) sum += r[reg];
+  r[cmos::kChecksum] = static_cast<uint8_t>(sum >> 8);
+  r[cmos::kChecksum + 1] = static_cast<uint8_t>(sum);
   chip->lastStatusRead = pc.clock().Now();
 
   // Bit 7 of the index masks the NMI and is not part of the number.
-  pc.ServePort(0x70, nullptr, [chip](uint8_t v) { chip->index = v & 0x7F; });
+  pc.ServePort(port::kCmosIndex, nullptr, [chip](uint8_t v) { chip->index = v & 0x7F; });
   pc.ServePort(
-      0x71,
+      port::kCmosData,
       [&pc, chip]() {
         uint8_t reg = chip->index;
         if (reg == kStatusC) return ReadStatusC(pc, *chip);
@@ -105,7 +115,7 @@ void InstallCmos(Pc& pc) {
       },
       [chip](uint8_t v) {
         uint8_t reg = chip->index;
-        if (!IsClockRegister(reg) && reg != 0x0C && reg != 0x0D) chip->ram[reg] = v;
+        if (!IsClockRegister(reg) && reg != kStatusC && reg != cmos::kStatusD) chip->ram[reg] = v;
       });
 }
 

@@ -1,17 +1,18 @@
 // The diskette side of the BIOS data area and the parameter table that DOS
 // copies to 0000h:0522h and points interrupt 1Eh at.
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
 
 void InstallDiskette(Pc& pc) {
   const DisketteProfile& d = pc.profile().diskette;
-  pc.Store8(0x48F, d.controller);
-  pc.Store8(0x490, d.mediaA);
-  pc.Store8(0x491, d.mediaB);
-  pc.Store8(0x504, d.singleDrive);
-  pc.StoreBytes(0x522, d.parameters.data(), d.parameters.size());
-  pc.SetVector(0x1E, {0x0000, 0x0522});
+  pc.Store8(bda::kDisketteController, d.controller);
+  pc.Store8(bda::kMediaStateA, d.mediaA);
+  pc.Store8(bda::kMediaStateB, d.mediaB);
+  pc.Store8(bda::kSingleDrive, d.singleDrive);
+  pc.StoreBytes(bda::kDisketteParameters, d.parameters.data(), d.parameters.size());
+  pc.SetVector(0x1E, {0x0000, static_cast<uint16_t>(bda::kDisketteParameters)});
 }
 
 }  // namespace sim

@@ -89,6 +89,9 @@ void InstallKeyboardBios(Pc& pc) {
   pc.HookInterrupt(0x16, [&pc](Registers& r) {
     uint8_t fn = r.AH();
     bool extended = fn == 0x10 || fn == 0x11;
+    // A BIOS older than the enhanced keyboard has no functions 10h to 12h:
+    // the registers and the caller's flags come back as they were.
+    if (fn >= 0x10 && fn <= 0x12 && !pc.profile().keyboard.extendedFunctions) return;
     switch (fn) {
       case 0x00:
       case 0x10:
@@ -122,7 +125,10 @@ void InstallKeyboardBios(Pc& pc) {
         r.SetAL(pc.Read8(0x417));
         break;
       case 0x12:
-        r.ax = ExtendedShiftState(pc);
+        if (pc.profile().keyboard.extShift == ExtShiftForm::kFlags2)
+          r.ax = static_cast<uint16_t>((pc.Read8(0x418) << 8) | pc.Read8(0x417));  // DOSBox: 0418h whole
+        else
+          r.ax = ExtendedShiftState(pc);
         break;
       default:
         break;

@@ -1,3 +1,4 @@
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@ Pc* current = nullptr;
 
 namespace {
 const uint32_t kMemorySize = 1u << 20;
-const uint32_t kTickCount = 0x46C;   // dword of ticks since midnight
-const uint32_t kMidnightFlag = 0x470;
 const int64_t kDayMicros = 86400LL * 1000000LL;
 }  // namespace
 
@@ -24,19 +23,19 @@ void Pc::InstallBios() {
   // ROM of the system BIOS, and of the EGA/VGA BIOS where there is one.
   MarkRom(0xF0000, 0xFFFFF);
   if (profile_.video.egaVga) MarkRom(0xC0000, 0xC7FFF);
-  Store8(0xFFFF0, 0xEA);  // JMP FAR
-  Store16(0xFFFF1, profile_.bios.resetJump.offset);
-  Store16(0xFFFF3, profile_.bios.resetJump.segment);
-  Store8(0xFFFFE, profile_.bios.modelByte);
-  Store8(0xFFFFF, profile_.bios.lastRomByte);
-  Store8(0x475, profile_.bios.fixedDisks);
+  Store8(rom::kResetJump, 0xEA);  // JMP FAR
+  Store16(rom::kResetJump + 1, profile_.bios.resetJump.offset);
+  Store16(rom::kResetJump + 3, profile_.bios.resetJump.segment);
+  Store8(rom::kModelByte, profile_.bios.modelByte);
+  Store8(rom::kLastByte, profile_.bios.lastRomByte);
+  Store8(bda::kFixedDiskCount, profile_.bios.fixedDisks);
   const BiosProfile& bios = profile_.bios;
   Store8(Linear(bios.dummyHandler.segment, bios.dummyHandler.offset), 0xCF);  // IRET
   for (const auto& code : bios.romCode) StoreBytes(Linear(0xF000, code.first), code.second.data(), code.second.size());
   for (const auto& range : bios.dummyVectors)
     for (unsigned n = range.first; n <= range.second; ++n) SetVector(static_cast<uint8_t>(n), bios.dummyHandler);
   for (size_t i = 0; i < 8; ++i)
-    Store8(0xFFFF5 + i, static_cast<uint8_t>(i < profile_.bios.date.size() ? profile_.bios.date[i] : ' '));
+    Store8(rom::kDate + i, static_cast<uint8_t>(i < profile_.bios.date.size() ? profile_.bios.date[i] : ' '));
   InstallSystemBios(*this);
   InstallVideoBios(*this);
   InstallKeyboardBios(*this);
@@ -57,6 +56,7 @@ void Pc::InstallDos() {
   });
   InstallDosCore(*this);
   InstallDosConsole(*this);
+  InstallDosHandles(*this);
   InstallMultiplex(*this);
   InstallMemoryManagers(*this);
   InstallDosSystem(*this);
@@ -67,7 +67,7 @@ void Pc::InstallDos() {
 
 uint8_t Pc::Read8(uint32_t address) {
   address &= 0xFFFFF;
-  if (address - kTickCount <= kMidnightFlag - kTickCount) SyncTicks();
+  if (address - bda::kTickCount <= bda::kMidnightFlag - bda::kTickCount) SyncTicks();
   return memory_[address];
 }
 
@@ -175,11 +175,11 @@ void Pc::SyncTicks() {
   int64_t day = now / kDayMicros;
   int64_t sinceMidnight = now % kDayMicros;
   uint32_t ticks = static_cast<uint32_t>(sinceMidnight * 1193182LL / 65536000000LL);
-  memory_[kTickCount] = static_cast<uint8_t>(ticks);
-  memory_[kTickCount + 1] = static_cast<uint8_t>(ticks >> 8);
-  memory_[kTickCount + 2] = static_cast<uint8_t>(ticks >> 16);
-  memory_[kTickCount + 3] = static_cast<uint8_t>(ticks >> 24);
-  if (lastDay_ >= 0 && day != lastDay_) memory_[kMidnightFlag] = 1;
+  memory_[bda::kTickCount] = static_cast<uint8_t>(ticks);
+  memory_[bda::kTickCount + 1] = static_cast<uint8_t>(ticks >> 8);
+  memory_[bda::kTickCount + 2] = static_cast<uint8_t>(ticks >> 16);
+  memory_[bda::kTickCount + 3] = static_cast<uint8_t>(ticks >> 24);
+  if (lastDay_ >= 0 && day != lastDay_) memory_[bda::kMidnightFlag] = 1;
   lastDay_ = day;
 }
 
@@ -194,7 +194,7 @@ void Pc::Wait(int64_t micros) {
   }
 }
 
-uint16_t Pc::VideoSegment() { return memory_[0x449] == 7 ? 0xB000 : 0xB800; }
+uint16_t Pc::VideoSegment() { return memory_[bda::kVideoMode] == 7 ? 0xB000 : 0xB800; }
 
 // Keyboard buffer: head and tail are offsets in segment 0040h, inside the
 // buffer from 0480h to 0482h. Pointers that a program has broken (a head
@@ -208,7 +208,8 @@ struct KeyBuffer {
   bool Sound() const { return start < end && Holds(head) && Holds(tail); }
   uint16_t After(uint16_t p) const { return p + 2 >= end ? start : static_cast<uint16_t>(p + 2); }
 };
-KeyBuffer ReadKeyBuffer(Pc& pc) { return {pc.Read16(0x480), pc.Read16(0x482), pc.Read16(0x41A), pc.Read16(0x41C)}; }
+KeyBuffer ReadKeyBuffer(Pc& pc) { return {pc.Read16(bda::kKeyBufferStart), pc.Read16(bda::kKeyBufferEnd), pc.Read16(bda::kKeyBufferHead),
+          pc.Read16(bda::kKeyBufferTail)}; }
 }  // namespace
 
 bool Pc::KeyBufferEmpty() {
@@ -216,13 +217,13 @@ bool Pc::KeyBufferEmpty() {
   return !b.Sound() || b.head == b.tail;
 }
 
-uint16_t Pc::PeekKey() { return Read16(0x400 + Read16(0x41A)); }
+uint16_t Pc::PeekKey() { return Read16(bda::kSegment + Read16(bda::kKeyBufferHead)); }
 
 uint16_t Pc::PopKey() {
   KeyBuffer b = ReadKeyBuffer(*this);
   if (!b.Sound() || b.head == b.tail) return 0;
-  uint16_t key = Read16(0x400 + b.head);
-  Write16(0x41A, b.After(b.head));
+  uint16_t key = Read16(bda::kSegment + b.head);
+  Write16(bda::kKeyBufferHead, b.After(b.head));
   return key;
 }
 
@@ -231,12 +232,12 @@ void Pc::PushKey(uint16_t code) {
   if (!b.Sound()) return;
   uint16_t next = b.After(b.tail);
   if (next == b.head) return;  // buffer full: the BIOS would beep
-  Write16(0x400 + b.tail, code);
-  Write16(0x41C, next);
+  Write16(bda::kSegment + b.tail, code);
+  Write16(bda::kKeyBufferTail, next);
 }
 
 void Pc::PressInsert() {
-  Write8(0x417, static_cast<uint8_t>(Read8(0x417) ^ 0x80));
+  Write8(bda::kKeyboardFlags1, static_cast<uint8_t>(Read8(bda::kKeyboardFlags1) ^ 0x80));
   PushKey(0x5200);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -119,6 +120,12 @@ class Pc {
   // The mouse behind the simulated driver (interrupt 33h).
   MouseState mouse;
 
+  // What the program writes to DOS handles 1 and 2 (function 40h), in code
+  // page 437 with CR LF. A writer set by the front-end takes the bytes
+  // instead and answers how many it took, or -1 for an error.
+  std::function<int(uint16_t handle, const uint8_t* data, uint16_t count)> handleWriter;
+  std::string standardOutput, standardError;
+
   const Profile& profile() const { return profile_; }
   FarAddress scratch() const { return {0x0060, 0x0000}; }
   uint16_t VideoSegment();
@@ -161,6 +168,7 @@ void InstallCmos(Pc& pc);
 void InstallTimeBios(Pc& pc);
 void InstallDosCore(Pc& pc);
 void InstallDosConsole(Pc& pc);
+void InstallDosHandles(Pc& pc);
 void InstallPorts(Pc& pc);
 void InstallMultiplex(Pc& pc);
 void InstallMemoryManagers(Pc& pc);

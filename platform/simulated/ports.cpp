@@ -2,13 +2,14 @@
 // data area, the devices behind the ports, interrupts 14h and 17h.
 #include "platform/simulated/ports.h"
 
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
 namespace {
 
-const uint32_t kSerialTable = 0x400, kParallelTable = 0x408;
-const uint32_t kParallelTimeouts = 0x478, kSerialTimeouts = 0x47C;
+const uint32_t kSerialTable = bda::kSerialPorts, kParallelTable = bda::kParallelPorts;
+const uint32_t kParallelTimeouts = bda::kParallelTimeouts, kSerialTimeouts = bda::kSerialTimeouts;
 
 // Line status bits.
 const uint8_t kDataReady = 0x01, kTransmitterEmpty = 0x60, kTimeout = 0x80;

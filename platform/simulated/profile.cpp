@@ -1,219 +1,291 @@
+// The machines of the simulated PC, each described once; derive.cpp turns a
+// description into everything VELKOR reads. Each group starts from its
+// defaults (profile.h), so a machine names only what it has of its own.
+//
+// A function a BIOS does not have comes back as that class of BIOS leaves
+// it: interrupt 16h (keyboard) returns the registers and the caller's
+// flags unchanged (IBM's BIOSes go back through IRET); interrupt 15h
+// answers AH = 86h with carry set (an XT's cassette entry, an AT's default).
 #include "platform/simulated/profile.h"
 
 namespace sim {
 namespace {
 
-// One function per machine; each device group starts from its defaults
-// (profile.h), so a new group only adds lines where a machine differs.
-Profile VgaAt() {
-  Profile p;
-  p.name = "vga-at";
-  p.description = "AT mit VGA, DOS 6.22, deutsche Ländereinstellung";
-  p.bios.modelByte = 0xFC;
-  p.bios.date = "06/10/92";
-  p.bios.equipment = 0x4463;  // 2 diskettes, coprocessor, 80x25 colour, 2 COM, 1 LPT
-  p.bios.baseMemoryKb = 640;
-  p.bios.waitService = true;
-  p.video.mode = 3;
-  p.video.egaVga = true;
-  p.video.characterHeight = 16;
-  p.video.egaInfo = 0x60;
-  p.video.egaSwitches = 0xF9;  // colour monitor switches, feature bits set
-  p.video.displayCombination = 0x08;
-  p.video.vgaFlags = 0x11;  // VGA active, 400 lines
-  p.video.combinationIndex = 0x0B;
-  p.cmos.diskettes = 0x24;      // 5.25" 1.2 MB and 3.5" 1.44 MB
-  p.cmos.hardDisks = 0xF0;      // disk 1 user-defined, type 47 in 19h
-  p.cmos.hardDisk1Type = 47;
-  p.cmos.equipment = 0x43;      // 2 diskettes, EGA/VGA, coprocessor
-  p.cmos.baseMemoryKb = 640;
-  p.cmos.extendedMemoryKb = 3072;
-  p.dos.major = 6;
-  p.dos.minor = 22;
-  p.dos.country = 49;
-  p.ports.serial = {0x3F8, 0x2F8, 0, 0};
-  p.ports.parallel = {0x378, 0, 0, 0};
-  p.dos.oem = 0xFF;  // MS-DOS
-  p.dosSettings.breakCheck = true;
-  p.dosSettings.drives = "rrff";  // two partitions on the hard disk
-  p.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
-  p.dosSettings.shellParagraphs = 0x00B0;
-  p.dosSettings.secondsSinceBoot = 2 * 3600 + 17 * 60;
-  p.mouse.buttons = 2;
-  p.mouse.type = 4;  // PS/2
-  p.mouse.irq = 0;
-  p.mouse.language = 3;  // German
-  p.resident.doskey = true;
-  p.resident.keyboard = true;
-  p.resident.network = true;
-  return p;
+Machine VgaAt() {
+  Machine m;
+  m.name = "vga-at";
+  m.description = "386 mit VGA, DOS 6.22, HIMEM, EMM386, Netzwerk";
+  m.biosClass = BiosClass::kEnhancedAt;
+  m.modelByte = 0xFC;
+  m.biosDate = "06/10/92";
+  m.processor = Processor::k80386;
+  m.coprocessor = true;  // an 80387 beside it
+  m.video.adapter = Adapter::kVga;
+  m.video.monitor = Monitor::kColour;
+  m.video.memoryKb = 256;
+  m.diskettes = {DriveType::k1200Kb, DriveType::k1440Kb};
+  m.fixedDisks = {47};  // user-defined, whole in CMOS 19h
+  m.ports.serial = {0x3F8, 0x2F8, 0, 0};
+  m.ports.parallel = {0x378, 0, 0, 0};
+  m.mousePort = true;
+  m.keyboard.kind = KeyboardKind::kEnhanced;
+  m.memory.baseKb = 640;
+  m.memory.extendedKb = 7168;  // 8 MB
+  m.memory.emsTotalPages = 256;
+  m.memory.emsFreePages = 192;
+  m.memory.emsPageFrame = 0xD000;
+  m.dos.major = 6;
+  m.dos.minor = 22;
+  m.dos.oem = 0xFF;  // MS-DOS
+  m.dos.country = 49;
+  m.dosSettings.breakCheck = true;
+  m.dosSettings.drives = "rrff";  // two partitions on the hard disk
+  m.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
+  m.dosSettings.shellParagraphs = 0x00B0;
+  m.dosSettings.secondsSinceBoot = 2 * 3600 + 17 * 60;
+  m.mouse.buttons = 2;
+  m.mouse.type = 4;  // PS/2
+  m.mouse.irq = 0;
+  m.mouse.language = 3;  // German
+  m.resident.doskey = true;
+  m.resident.keyboard = true;  // KEYB GR
+  m.resident.network = true;
+  return m;
 }
 
-Profile Xt() {
-  Profile p;
-  p.name = "xt";
-  p.description = "XT mit CGA, DOS 3.30, ohne CMOS und Maustreiber";
-  p.bios.modelByte = 0xFE;
-  p.bios.date = "11/08/82";
-  p.bios.equipment = 0x4261;  // 2 diskettes, 80x25 colour, 1 COM, 1 LPT
-  p.bios.baseMemoryKb = 640;
-  p.bios.waitService = false;
-  p.bios.dummyVectors = {{0x00, 0x1F}};  // no second interrupt controller
-  p.video.mode = 3;
-  p.video.egaVga = false;
-  p.video.characterHeight = 8;
-  p.cmos.present = false;
-  p.dos.major = 3;
-  p.dos.minor = 30;
-  p.dos.country = 49;
-  p.ports.serial = {0x3F8, 0, 0, 0};
-  p.ports.parallel = {0x378, 0, 0, 0};
-  p.memory.ems = false;
-  p.memory.xms = false;
-  p.memory.extendedSizeService = false;
-  p.dosSettings.verify = true;
-  p.dosSettings.systemParagraphs = 0x0900;  // the whole kernel in low memory
-  p.dosSettings.shellParagraphs = 0x00C0;
-  p.dosSettings.secondsSinceBoot = 40;
-  p.keyboard.kind = 0;
-  p.cpu.flags = 0xF202;  // an 8088
-  p.diskette.controller = 0x00;
-  p.diskette.mediaA = 0x00;  // no media state on an XT BIOS
-  p.diskette.mediaB = 0x00;
-  p.diskette.parameters = {0xCF, 0x02, 0x25, 0x02, 0x09, 0x2A, 0xFF, 0x50, 0xF6, 0x0F, 0x04};
-  p.mouse.driver = false;
-  return p;
+Machine Xt() {
+  Machine m;
+  m.name = "xt";
+  m.description = "XT mit CGA, DOS 3.30, ohne CMOS und Maustreiber";
+  m.biosClass = BiosClass::kXt;
+  m.modelByte = 0xFE;
+  m.biosDate = "11/08/82";
+  m.processor = Processor::k8088;
+  m.video.adapter = Adapter::kCga;
+  m.video.monitor = Monitor::kColour;
+  m.diskettes = {DriveType::k360Kb, DriveType::k360Kb};
+  m.combinedController = false;
+  m.fixedDisks = {1};
+  m.ports.serial = {0x3F8, 0, 0, 0};
+  m.ports.parallel = {0x378, 0, 0, 0};
+  m.keyboard.kind = KeyboardKind::kXt;
+  m.memory.baseKb = 640;
+  m.memory.ems = false;
+  m.memory.xms = false;
+  m.dos.major = 3;
+  m.dos.minor = 30;
+  m.dos.country = 49;
+  m.dosSettings.verify = true;
+  m.dosSettings.systemParagraphs = 0x0900;  // the whole kernel in low memory
+  m.dosSettings.shellParagraphs = 0x00C0;
+  m.dosSettings.secondsSinceBoot = 40;
+  m.mouse.driver = false;
+  return m;
 }
 
-Profile Mono() {
-  Profile p;
-  p.name = "mono";
-  p.description = "AT mit Monochrom-Karte (Modus 7), DOS 5.00";
-  p.bios.modelByte = 0xFC;
-  p.bios.date = "01/10/90";
-  p.bios.equipment = 0x4471;  // 2 diskettes, 80x25 monochrome, 2 COM, 1 LPT
-  p.bios.baseMemoryKb = 640;
-  p.bios.waitService = true;
-  p.video.mode = 7;
-  p.video.egaVga = false;
-  p.video.characterHeight = 14;
-  p.cmos.diskettes = 0x21;      // 5.25" 1.2 MB and 5.25" 360 KB
-  p.cmos.hardDisks = 0x20;      // disk 1 type 2
-  p.cmos.equipment = 0x71;      // 2 diskettes, monochrome
-  p.cmos.baseMemoryKb = 640;
-  p.cmos.extendedMemoryKb = 384;
-  p.dos.major = 5;
-  p.dos.minor = 0;
-  p.dos.country = 49;
-  p.ports.serial = {0x3F8, 0x2F8, 0, 0};
-  p.ports.parallel = {0x3BC, 0, 0, 0};  // the printer port of the monochrome card
-  p.memory.ems = false;  // HIMEM only
-  p.memory.extendedKb = 3072;
-  p.dos.oem = 0xFF;  // MS-DOS
-  p.dosSettings.strategy = 1;  // best fit
-  p.dosSettings.systemParagraphs = 0x0700;
-  p.dosSettings.secondsSinceBoot = 9 * 60;
-  p.keyboard.kind = 1;
-  p.mouse.buttons = 3;
-  p.mouse.type = 2;  // serial, on COM1
-  p.mouse.irq = 4;
-  p.mouse.versionMajor = 7;
-  p.mouse.versionMinor = 5;
-  p.resident.print = true;
-  p.resident.share = true;
-  p.resident.ansiSys = true;
-  p.resident.doskey = true;
-  p.resident.cdRomDrives = 1;
-  return p;
+Machine Mono() {
+  Machine m;
+  m.name = "mono";
+  m.description = "286 mit Monochrom-Karte, DOS 5.00, serielle Maus";
+  m.biosClass = BiosClass::kEnhancedAt;
+  m.modelByte = 0xFC;
+  m.biosDate = "01/10/90";
+  m.processor = Processor::k80286;
+  m.video.adapter = Adapter::kMda;
+  m.video.monitor = Monitor::kMonochrome;
+  m.diskettes = {DriveType::k1200Kb, DriveType::k360Kb};
+  m.fixedDisks = {2};
+  m.ports.serial = {0x3F8, 0x2F8, 0, 0};
+  m.ports.parallel = {0x3BC, 0, 0, 0};  // the printer port of the monochrome card
+  m.keyboard.kind = KeyboardKind::kEnhanced;
+  m.memory.baseKb = 640;
+  m.memory.extendedKb = 384;
+  m.memory.ems = false;
+  m.memory.xms = false;  // 15h 88h gives the 384 KB
+  m.dos.major = 5;
+  m.dos.minor = 0;
+  m.dos.oem = 0xFF;  // MS-DOS
+  m.dos.country = 49;
+  m.dosSettings.strategy = 1;  // best fit
+  m.dosSettings.systemParagraphs = 0x0700;
+  m.dosSettings.secondsSinceBoot = 9 * 60;
+  m.mouse.buttons = 3;
+  m.mouse.type = 2;  // serial, on COM2: the modem is on COM1
+  m.mouse.irq = 3;
+  m.mouse.versionMajor = 7;
+  m.mouse.versionMinor = 5;
+  m.resident.print = true;
+  m.resident.share = true;
+  m.resident.ansiSys = true;
+  m.resident.doskey = true;
+  m.resident.cdRomDrives = 1;
+  return m;
+}
+
+// An AT of 1986: BIOS without the enhanced keyboard's functions, EGA with
+// its colour monitor, 1 MB, DOS 3.30 without drivers for the memory above
+// 640 KB, a bus mouse.
+Machine Ega286() {
+  Machine m;
+  m.name = "ega-286";
+  m.description = "286 mit EGA, DOS 3.30, AT-Tastatur, Bus-Maus";
+  m.biosClass = BiosClass::kAt;
+  m.modelByte = 0xFC;
+  m.biosDate = "06/10/85";
+  m.processor = Processor::k80286;
+  m.video.adapter = Adapter::kEga;
+  m.video.monitor = Monitor::kColour;
+  m.video.memoryKb = 256;
+  m.diskettes = {DriveType::k1200Kb, DriveType::k360Kb};
+  m.fixedDisks = {2};
+  m.ports.serial = {0x3F8, 0, 0, 0};
+  m.ports.parallel = {0x378, 0, 0, 0};
+  m.keyboard.kind = KeyboardKind::kAt;
+  m.memory.baseKb = 640;
+  m.memory.extendedKb = 384;
+  m.memory.ems = false;
+  m.memory.xms = false;
+  m.dos.major = 3;
+  m.dos.minor = 30;
+  m.dos.oem = 0xFF;
+  m.dos.country = 49;
+  m.dosSettings.systemParagraphs = 0x0800;
+  m.dosSettings.shellParagraphs = 0x00C0;
+  m.dosSettings.secondsSinceBoot = 25 * 60;
+  m.mouse.buttons = 2;
+  m.mouse.type = 1;  // bus mouse on its own card
+  m.mouse.irq = 5;
+  m.mouse.versionMajor = 6;
+  m.mouse.versionMinor = 26;
+  m.mouse.stateBufferSize = 260;
+  m.resident.keyboard = true;  // KEYB GR
+  return m;
+}
+
+// A 486 of 1994 as most were set up: DOS 6.22 with HIMEM, EMM386, the
+// mouse driver, DOSKEY and KEYB GR for its German keyboard.
+Machine Vga486() {
+  Machine m;
+  m.name = "vga-486";
+  m.description = "486 mit VGA, DOS 6.22, HIMEM, EMM386, Maus, DOSKEY, KEYB GR";
+  m.biosClass = BiosClass::kEnhancedAt;
+  m.modelByte = 0xFC;
+  m.biosDate = "07/25/94";
+  m.processor = Processor::k80486;
+  m.coprocessor = true;  // the 486 DX's own
+  m.video.adapter = Adapter::kVga;
+  m.video.monitor = Monitor::kColour;
+  m.video.memoryKb = 256;
+  m.diskettes = {DriveType::k1440Kb, DriveType::k1200Kb};
+  m.fixedDisks = {47, 47};
+  m.ports.serial = {0x3F8, 0x2F8, 0, 0};
+  m.ports.parallel = {0x378, 0, 0, 0};
+  m.gamePort = true;  // on the sound card
+  m.mousePort = true;
+  m.keyboard.kind = KeyboardKind::kEnhanced;
+  m.memory.baseKb = 640;
+  m.memory.extendedKb = 15360;  // 16 MB
+  m.memory.emsTotalPages = 896;  // EMM386's pool, 14 MB of the XMS memory
+  m.memory.emsFreePages = 848;
+  m.memory.emsPageFrame = 0xE000;
+  m.memory.xmsRevision = 0x0310;  // HIMEM 3.10 of DOS 6.22
+  m.dos.major = 6;
+  m.dos.minor = 22;
+  m.dos.oem = 0xFF;
+  m.dos.country = 49;
+  m.dosSettings.drives = "rrfff";  // C: and D: on the first disk, E: on the second
+  m.dosSettings.systemParagraphs = 0x0140;  // DOS=HIGH,UMB
+  m.dosSettings.shellParagraphs = 0x00A0;
+  m.dosSettings.secondsSinceBoot = 47 * 60;
+  m.mouse.buttons = 2;
+  m.mouse.type = 4;  // PS/2
+  m.mouse.irq = 0;
+  m.mouse.versionMajor = 8;
+  m.mouse.versionMinor = 20;
+  m.mouse.language = 3;  // German
+  m.resident.doskey = true;
+  m.resident.keyboard = true;  // KEYB GR
+  m.resident.share = true;
+  return m;
 }
 
 // DOSBox 0.74 as the DOSBox tests run it (machine=svga_s3, memsize=4, EMS,
 // XMS and UMBs on, no serial ports): what its BIOS, DOS and drivers answer.
-Profile Dosbox() {
-  Profile p;
-  p.name = "dosbox";
-  p.description = "DOSBox 0.74 (svga_s3, 4 MB), DOS 5.00, USA";
-  p.bios.modelByte = 0xFC;
-  p.bios.date = "01/01/92";
-  p.bios.equipment = 0xD026;  // no diskette bit, coprocessor, 80x25 colour, game port, 3 LPT
-  p.bios.baseMemoryKb = 640;
-  p.bios.waitService = true;
-  p.video.mode = 3;
-  p.video.egaVga = true;
-  p.video.characterHeight = 16;
-  p.video.egaInfo = 0x60;
-  p.video.egaSwitches = 0x09;
-  p.video.displayCombination = 0x08;
-  p.video.combinationClearsAh = true;
-  p.video.vgaFlags = 0x51;
-  p.video.combinationIndex = 0x0B;
-  p.video.savePointerOffset = 0x2E8F;
-  p.bios.fixedDisks = 2;
-  p.bios.resetJump = {0xF000, 0x12C0};
-  p.bios.lastRomByte = 0x55;
-  p.bios.dummyVectors = {{0x00, 0x5F}, {0x66, 0x66}, {0x68, 0x71}, {0x74, 0x74}};
-  p.bios.dummyHandler = {0xF000, 0x1060};
-  p.bios.romCode = {{0xFF53, {0xCF}},  // IRET, where IBM's BIOS has its dummy
-                    {0xFF55, {0x50, 0xB0, 0x20, 0xE6, 0x20, 0x58, 0xCF}}};  // end of interrupt, IRET
-  p.cmos.diskettes = 0x00;
-  p.cmos.hardDisks = 0x00;
-  p.cmos.equipment = 0x26;
-  p.cmos.baseMemoryKb = 640;
-  p.cmos.extendedMemoryKb = 3072;
-  p.dos.major = 5;
-  p.dos.minor = 0;
-  p.dos.oem = 0xFF;
-  p.dos.country = 1;
-  p.dos.countryRecordSize = 24;
-  p.dos.consoleAsksBios = false;
-  p.ports.serial = {0, 0, 0, 0};
-  p.ports.parallel = {0, 0, 0, 0};
-  p.ports.serialTimeouts = {1, 1, 1, 1};
-  p.ports.parallelTimeouts = {1, 1, 1, 0};
-  p.ports.modemOnCom1 = false;
-  p.ports.printerOnLpt1 = false;
-  p.ports.printerJobs = false;
-  p.memory.emsTotalPages = 256;
-  p.memory.emsFreePages = 180;
-  p.memory.extendedKb = 0;  // XMS has taken it all
-  p.memory.emsPageFrame = 0xE000;
-  p.memory.xmsRevision = 0x0301;
-  p.memory.xmsHma = false;
-  p.ports.printerlessBios = true;
-  p.dosSettings.drives = "--f";  // C: mounted; drive Z: of DOSBox's own is beyond what is asked
-  p.dosSettings.listBlockDevices = 0;  // DOSBox keeps no drive in its list of lists
-  p.dosSettings.lastDrive = 26;
-  p.dosSettings.currentDrive = 2;
-  p.dosSettings.bootDrive = 3;
-  p.mouse.buttons = 3;
-  p.mouse.type = 4;  // PS/2
-  p.mouse.irq = 0;
-  p.mouse.versionMajor = 8;
-  p.mouse.versionMinor = 5;
-  p.mouse.stateBufferSize = 496;
-  p.cpu.flags = 0x7202;  // IOPL 3 and NT, as DOSBox's processor runs DOS
-  p.keyboard.numLock = false;
-  p.keyboard.acknowledged = true;
-  p.diskette.controller = 0x00;  // no diskette in the BIOS data area at all
-  p.diskette.mediaA = 0x00;
-  p.diskette.mediaB = 0x00;
-  p.diskette.parameters = {};
-  return p;
+Machine Dosbox() {
+  Machine m;
+  m.name = "dosbox";
+  m.description = "DOSBox 0.74 (svga_s3, 4 MB), DOS 5.00, USA";
+  m.biosClass = BiosClass::kEnhancedAt;
+  m.modelByte = 0xFC;
+  m.biosDate = "01/01/92";
+  m.rom.resetJump = {0xF000, 0x12C0};
+  m.rom.lastByte = 0x55;
+  m.rom.dummyVectors = {{0x00, 0x5F}, {0x66, 0x66}, {0x68, 0x71}, {0x74, 0x74}};
+  m.rom.dummyHandler = {0xF000, 0x1060};
+  m.rom.code = {{0xFF53, {0xCF}},  // IRET, where IBM's BIOS has its dummy
+                {0xFF55, {0x50, 0xB0, 0x20, 0xE6, 0x20, 0x58, 0xCF}}};  // end of interrupt, IRET
+  m.processor = Processor::k80386;
+  m.coprocessor = true;
+  m.video.adapter = Adapter::kVga;
+  m.video.monitor = Monitor::kColour;
+  m.video.memoryKb = 256;
+  m.video.featureBits = 0x00;
+  m.video.displaySwitching = true;
+  m.video.combinationSetsAx = true;
+  m.video.savePointerOffset = 0x2E8F;
+  m.diskettes = {};  // no drive A: or B: in the BIOS at all
+  m.combinedController = false;
+  m.fixedDisks = {0, 0};  // two counted by the BIOS, none in CMOS
+  m.ports.serial = {0, 0, 0, 0};
+  m.ports.parallel = {0, 0, 0, 0};
+  m.ports.serialTimeouts = {1, 1, 1, 1};
+  m.ports.parallelTimeouts = {1, 1, 1, 0};
+  m.ports.modemOnCom1 = false;
+  m.ports.printerOnLpt1 = false;
+  m.ports.printerJobs = false;
+  m.ports.printerlessBios = true;
+  m.gamePort = true;
+  m.mousePort = true;
+  m.keyboard.kind = KeyboardKind::kEnhanced;
+  m.keyboard.numLock = false;
+  m.keyboard.acknowledged = true;
+  m.keyboard.extShift = ExtShiftForm::kFlags2;
+  m.memory.baseKb = 640;
+  m.memory.extendedKb = 3072;
+  m.memory.emsTotalPages = 256;
+  m.memory.emsFreePages = 180;
+  m.memory.emsPageFrame = 0xE000;
+  m.memory.xmsRevision = 0x0301;
+  m.memory.xmsHma = false;
+  m.dos.major = 5;
+  m.dos.minor = 0;
+  m.dos.oem = 0xFF;
+  m.dos.country = 1;
+  m.dos.countryRecordSize = 24;
+  m.dos.consoleAsksBios = false;
+  m.dosSettings.drives = "--f";  // C: mounted; drive Z: of DOSBox's own is beyond what is asked
+  m.dosSettings.listBlockDevices = 0;  // DOSBox keeps no drive in its list of lists
+  m.dosSettings.lastDrive = 26;
+  m.dosSettings.currentDrive = 2;
+  m.dosSettings.bootDrive = 3;
+  m.mouse.buttons = 3;
+  m.mouse.type = 4;  // PS/2
+  m.mouse.irq = 0;
+  m.mouse.versionMajor = 8;
+  m.mouse.versionMinor = 5;
+  m.mouse.stateBufferSize = 496;
+  m.quirks.printerCount = 3;       // counted, though no port is registered
+  m.quirks.cmosEquipment = 0x26;   // a CGA display, and bit 2
+  m.quirks.extraFlags = 0x7000;    // IOPL 3 and NT, as DOSBox's processor runs DOS
+  m.quirks.emsOwnPool = true;      // 4 MB of EMS beside 3 MB of extended memory
+  return m;
 }
 
 }  // namespace
 
-const std::vector<Profile>& AllProfiles() {
-  static const std::vector<Profile> profiles = {VgaAt(), Xt(), Mono(), Dosbox()};
-  return profiles;
-}
-
-const Profile& DefaultProfile() { return AllProfiles().front(); }
-
-const Profile* FindProfile(const std::string& name) {
-  for (const Profile& p : AllProfiles())
-    if (p.name == name) return &p;
-  return nullptr;
+const std::vector<Machine>& AllMachines() {
+  static const std::vector<Machine> machines = {VgaAt(), Xt(), Mono(), Ega286(), Vga486(), Dosbox()};
+  return machines;
 }
 
 }  // namespace sim

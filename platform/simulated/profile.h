@@ -1,5 +1,12 @@
-// Machine profiles of the simulated PC: what differs between machines where
-// the pages show it. Each device family keeps its settings in its own group.
+// A simulated machine in two layers. A `Machine` describes the hardware
+// and software of one PC once: BIOS class, adapter, drives, ports, memory,
+// DOS and the drivers loaded (the descriptions are in profile.cpp). A
+// `Profile` is everything VELKOR can read of it, derived from the
+// description in one place (derive.cpp): the equipment word, the BIOS data
+// area, the CMOS bytes, the diskette table, the ROM and which BIOS and
+// driver functions there are. The services of the simulated PC read only
+// the Profile. A test may change single derived values of a Profile to
+// reach a case that a real machine rarely shows.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,6 +16,165 @@
 #include "probes/machine.h"
 
 namespace sim {
+
+
+// ---- The description of a machine ----
+
+// The BIOS by what it offers. A PC or XT BIOS has no clock chip and none of
+// the AT's functions; an AT BIOS has the CMOS, interrupt 15h functions 86h
+// and 88h; one made after the enhanced keyboard also has interrupt 16h
+// functions 10h to 12h and keeps the enhanced keyboard's flags.
+enum class BiosClass : uint8_t { kPc, kXt, kAt, kEnhancedAt };
+enum class Processor : uint8_t { k8088, k80286, k80386, k80486 };
+enum class Adapter : uint8_t { kMda, kCga, kEga, kVga };
+enum class Monitor : uint8_t { kMonochrome, kColour };
+enum class DriveType : uint8_t { k360Kb, k1200Kb, k720Kb, k1440Kb };
+enum class KeyboardKind : uint8_t { kXt, kAt, kEnhanced };  // 83, 84 and 101/102 keys
+// How interrupt 16h function 12h forms AH: from the side bits of 0418h and
+// 0496h as IBM's BIOS does, or as byte 0418h itself (DOSBox 0.74).
+enum class ExtShiftForm : uint8_t { kSides, kFlags2 };
+
+// The ROM's fixed bytes beyond model and date: the reset jump, the last
+// byte, and where the power-on test points the vectors it has no handler for.
+struct RomDetails {
+  FarAddress resetJump = {0xF000, 0xE05B};
+  uint8_t lastByte = 0x00;
+  std::vector<std::pair<uint8_t, uint8_t>> dummyVectors = {{0x00, 0x1F}, {0x70, 0x77}};
+  FarAddress dummyHandler = {0xF000, 0xFF53};
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> code;  // more code, by offset in F000h
+};
+
+struct VideoDescription {
+  Adapter adapter = Adapter::kVga;
+  Monitor monitor = Monitor::kColour;
+  uint16_t memoryKb = 256;           // EGA/VGA: 64 to 256
+  uint8_t featureBits = 0x0F;        // the feature connector's inputs (0488h high nibble)
+  bool displaySwitching = false;     // VGA BIOS: 0489h bit 6
+  bool combinationSetsAx = false;    // 1A00h answers AX = 001Ah (DOSBox), not AL alone
+  uint16_t savePointerOffset = 0x0C40;  // into the EGA/VGA ROM at C000h
+};
+
+struct KeyboardDescription {
+  KeyboardKind kind = KeyboardKind::kEnhanced;
+  bool numLock = true;        // on at start (0417h bit 5), with its LED
+  bool acknowledged = false;  // 0497h bit 4 left by the enhanced keyboard's last command
+  ExtShiftForm extShift = ExtShiftForm::kSides;
+};
+
+// The serial and parallel ports as the power-on test found them (0 = no
+// port), the BIOS timeouts, and what is plugged in.
+struct PortsProfile {
+  std::array<uint16_t, 4> serial = {0x3F8, 0x2F8, 0, 0};   // 0000h:0400h
+  std::array<uint16_t, 4> parallel = {0x378, 0, 0, 0};     // 0000h:0408h
+  std::array<uint8_t, 4> serialTimeouts = {1, 1, 1, 1};    // 0000h:047Ch
+  std::array<uint8_t, 4> parallelTimeouts = {20, 20, 20, 20};  // 0000h:0478h
+  bool modemOnCom1 = true;
+  bool printerOnLpt1 = true;
+  bool printerJobs = true;  // the printer on LPT1 works through print jobs on the clock
+  // An interrupt 17h that knows no ports (DOSBox): status 00h, a character
+  // times out, whatever the port table holds.
+  bool printerlessBios = false;
+};
+
+// Memory on the board and the drivers that manage it.
+struct MemoryDescription {
+  uint16_t baseKb = 640;
+  uint16_t extendedKb = 0;        // installed above 1 MB
+  bool ems = true;                // an expanded memory manager (EMM386) on interrupt 67h
+  uint8_t emsStatus = 0;          // AH of every answer; not 0: an error status
+  uint16_t emsTotalPages = 128;   // 16 KB pages
+  uint16_t emsFreePages = 96;
+  uint8_t emsVersion = 0x40;      // packed decimal
+  uint16_t emsPageFrame = 0xD000;
+  bool xms = true;                // HIMEM: answers 2Fh 4300h, takes 15h 88h's memory
+  uint16_t xmsVersion = 0x0300;   // the driver's function 00h: AX, BX, DX
+  uint16_t xmsRevision = 0x0350;
+  bool xmsHma = true;
+};
+
+struct DosProfile {
+  uint8_t major = 6, minor = 22;  // interrupt 21h function 30h
+  uint8_t oem = 0;
+  uint16_t country = 49;          // 49 = Germany, 1 = USA: the record of function 38h
+  uint8_t countryRecordSize = 34;  // the bytes of it DOS writes
+  // Function 0Bh asks the keyboard BIOS, a keyboard poll as MS-DOS's console
+  // driver makes it; DOSBox's DOS looks at the BIOS buffer itself.
+  bool consoleAsksBios = true;
+};
+
+// DOS beyond its version: settings, drives, memory (dos_system.cpp).
+struct DosSettingsProfile {
+  bool breakCheck = false;               // BREAK=ON
+  bool verify = false;                   // VERIFY ON
+  uint16_t strategy = 0;                 // allocation strategy, 0 = first fit
+  uint8_t switchChar = '/';              // function 37h
+  uint16_t systemCodePage = 437;         // function 6601h (DOS 3.30 on)
+  uint16_t activeCodePage = 437;
+  std::string drives = "rrf";            // drives from A: on: r removable, f fixed, - none
+  int listBlockDevices = -1;             // the list of lists' count; -1: one per drive letter
+  uint8_t lastDrive = 5;                 // LASTDRIVE=E
+  uint8_t currentDrive = 2;              // 0 = A:
+  uint8_t bootDrive = 3;                 // 1 = A: (function 3305h, DOS 4 on)
+  uint16_t systemParagraphs = 0x0400;    // drivers, buffers, files below the shell
+  uint16_t shellParagraphs = 0x0100;     // COMMAND.COM's resident part
+  int64_t secondsSinceBoot = 1500;       // start-up time stamp of handle 0, before the run
+};
+
+struct MouseProfile {
+  bool driver = true;  // false: the interrupt 33h vector is 0000h:0000h
+  uint16_t buttons = 2;
+  uint8_t type = 2;    // 1 bus, 2 serial, 3 InPort, 4 PS/2, 5 HP
+  uint8_t irq = 4;     // 0 for a PS/2 mouse
+  uint8_t versionMajor = 8, versionMinor = 20;
+  int16_t language = 0;
+  int16_t horizontalMickeys = 50, verticalMickeys = 50, doubleSpeed = 50;
+  uint16_t stateBufferSize = 418;
+};
+
+// Resident programs that answer their installation check on interrupt 2Fh.
+struct ResidentProfile {
+  bool print = false, assign = false, share = false, nlsfunc = false, ansiSys = false,
+       dosShell = false, doskey = false, netWare = false, displaySys = false,
+       keyboard = false, graftabl = false, append = false, network = false;
+  uint16_t cdRomDrives = 0;  // drive letters of the CD-ROM extensions
+};
+
+// What an emulator gives that no real machine of its class would; each
+// field names its one departure from what the description derives.
+struct Quirks {
+  int printerCount = -1;       // the equipment word's count of printers, -1: the ports found
+  int cmosEquipment = -1;      // CMOS 14h, -1: derived
+  bool noDisketteData = false;  // no controller byte, media bytes or parameter table at all
+  uint16_t extraFlags = 0;     // FLAGS bits the environment runs DOS with (IOPL, NT)
+  bool emsOwnPool = false;     // EMS pages counted apart from the extended memory
+};
+
+struct Machine {
+  std::string name;
+  std::string description;  // one line for --help
+  BiosClass biosClass = BiosClass::kEnhancedAt;
+  uint8_t modelByte = 0xFC;        // F000h:FFFEh
+  std::string biosDate = "01/01/90";  // 8 characters at F000h:FFF5h
+  RomDetails rom;
+  Processor processor = Processor::k80386;
+  bool coprocessor = false;        // an 80486 DX has its own
+  VideoDescription video;
+  std::vector<DriveType> diskettes = {DriveType::k1200Kb, DriveType::k1440Kb};  // A:, B:
+  bool combinedController = true;  // one controller for fixed disks and diskettes (AT)
+  std::vector<uint8_t> fixedDisks = {2};  // their CMOS drive types
+  PortsProfile ports;
+  bool gamePort = false;
+  bool mousePort = false;          // a PS/2 pointing device port on the board
+  KeyboardDescription keyboard;
+  MemoryDescription memory;
+  DosProfile dos;
+  DosSettingsProfile dosSettings;
+  MouseProfile mouse;
+  ResidentProfile resident;
+  Quirks quirks;
+};
+
+// ---- What VELKOR can read of it, derived (derive.cpp) ----
 
 struct BiosProfile {
   uint8_t modelByte = 0xFC;      // F000h:FFFEh
@@ -59,31 +225,6 @@ struct CmosProfile {
   uint8_t shutdown = 0x00;        // 0Fh
 };
 
-// The port table of the BIOS data area (0 = no port), the BIOS timeouts,
-// and what is plugged in: a modem on COM1, a printer on LPT1.
-struct PortsProfile {
-  std::array<uint16_t, 4> serial = {0x3F8, 0x2F8, 0, 0};   // 0000h:0400h
-  std::array<uint16_t, 4> parallel = {0x378, 0, 0, 0};     // 0000h:0408h
-  std::array<uint8_t, 4> serialTimeouts = {1, 1, 1, 1};    // 0000h:047Ch
-  std::array<uint8_t, 4> parallelTimeouts = {20, 20, 20, 20};  // 0000h:0478h
-  bool modemOnCom1 = true;
-  bool printerOnLpt1 = true;
-  bool printerJobs = true;  // the printer on LPT1 works through print jobs on the clock
-  // An interrupt 17h that knows no ports (DOSBox): status 00h, a character
-  // times out, whatever the port table holds.
-  bool printerlessBios = false;
-};
-
-struct DosProfile {
-  uint8_t major = 6, minor = 22;  // interrupt 21h function 30h
-  uint8_t oem = 0;
-  uint16_t country = 49;          // 49 = Germany, 1 = USA: the record of function 38h
-  uint8_t countryRecordSize = 34;  // the bytes of it DOS writes
-  // Function 0Bh asks the keyboard BIOS, a keyboard poll as MS-DOS's console
-  // driver makes it; DOSBox's DOS looks at the BIOS buffer itself.
-  bool consoleAsksBios = true;
-};
-
 struct MemoryProfile {
   bool ems = true;                // an expanded memory manager on interrupt 67h
   uint8_t emsStatus = 0;          // AH of every answer; not 0: an error status
@@ -99,29 +240,14 @@ struct MemoryProfile {
   uint16_t extendedKb = 7168;     // its answer
 };
 
-// The keyboard the BIOS flags in 0496h and 0497h (keyboard_bios.cpp).
+// The keyboard the BIOS flags in 0496h and 0497h, and the functions of
+// interrupt 16h it has (keyboard_bios.cpp).
 struct KeyboardProfile {
   uint8_t kind = 2;  // 0 XT (83 keys), 1 AT (84 keys), 2 MF-2 (enhanced)
   bool numLock = true;        // on at start (0417h bit 5), with its LED
   bool acknowledged = false;  // 0497h bit 4 set by the BIOS's last keyboard command
-};
-
-// DOS beyond its version: settings, drives, memory (dos_system.cpp).
-struct DosSettingsProfile {
-  bool breakCheck = false;               // BREAK=ON
-  bool verify = false;                   // VERIFY ON
-  uint16_t strategy = 0;                 // allocation strategy, 0 = first fit
-  uint8_t switchChar = '/';              // function 37h
-  uint16_t systemCodePage = 437;         // function 6601h (DOS 3.30 on)
-  uint16_t activeCodePage = 437;
-  std::string drives = "rrf";            // drives from A: on: r removable, f fixed, - none
-  int listBlockDevices = -1;             // the list of lists' count; -1: one per drive letter
-  uint8_t lastDrive = 5;                 // LASTDRIVE=E
-  uint8_t currentDrive = 2;              // 0 = A:
-  uint8_t bootDrive = 3;                 // 1 = A: (function 3305h, DOS 4 on)
-  uint16_t systemParagraphs = 0x0400;    // drivers, buffers, files below the shell
-  uint16_t shellParagraphs = 0x0100;     // COMMAND.COM's resident part
-  int64_t secondsSinceBoot = 1500;       // start-up time stamp of handle 0, before the run
+  bool extendedFunctions = true;  // functions 10h to 12h
+  ExtShiftForm extShift = ExtShiftForm::kSides;
 };
 
 struct DisketteProfile {
@@ -135,25 +261,6 @@ struct DisketteProfile {
                                         0xFF, 0x6C, 0xF6, 0x0F, 0x08};
 };
 
-struct MouseProfile {
-  bool driver = true;  // false: the interrupt 33h vector is 0000h:0000h
-  uint16_t buttons = 2;
-  uint8_t type = 2;    // 1 bus, 2 serial, 3 InPort, 4 PS/2, 5 HP
-  uint8_t irq = 4;     // 0 for a PS/2 mouse
-  uint8_t versionMajor = 8, versionMinor = 20;
-  int16_t language = 0;
-  int16_t horizontalMickeys = 50, verticalMickeys = 50, doubleSpeed = 50;
-  uint16_t stateBufferSize = 418;
-};
-
-// Resident programs that answer their installation check on interrupt 2Fh.
-struct ResidentProfile {
-  bool print = false, assign = false, share = false, nlsfunc = false, ansiSys = false,
-       dosShell = false, doskey = false, netWare = false, displaySys = false,
-       keyboard = false, graftabl = false, append = false, network = false;
-  uint16_t cdRomDrives = 0;  // drive letters of the CD-ROM extensions
-};
-
 // The processor as far as a software interrupt shows it: the FLAGS the
 // program runs with, which the handler finds and an IRET gives back (bit 1
 // always set, interrupts enabled; an 8086 reads bits 12-15 as 1).
@@ -164,6 +271,7 @@ struct CpuProfile {
 struct Profile {
   std::string name;
   std::string description;
+  Machine machine;  // what it was derived from
   BiosProfile bios;
   VideoProfile video;
   CmosProfile cmos;
@@ -178,9 +286,14 @@ struct Profile {
   CpuProfile cpu;
 };
 
+// Everything VELKOR can read of the machine, from its description.
+Profile Derive(const Machine& machine);
+
+const std::vector<Machine>& AllMachines();
+// The derived profiles of all machines, in the same order; the first is the default.
+const std::vector<Profile>& AllProfiles();
 const Profile& DefaultProfile();
 // The profile of that name, or nullptr.
 const Profile* FindProfile(const std::string& name);
-const std::vector<Profile>& AllProfiles();
 
 }  // namespace sim

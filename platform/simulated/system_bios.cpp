@@ -1,15 +1,16 @@
 // The system BIOS: equipment, memory sizes, waits.
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
 
 void InstallSystemBios(Pc& pc) {
   const BiosProfile& bios = pc.profile().bios;
-  pc.Store16(0x410, bios.equipment);
-  pc.Store16(0x413, bios.baseMemoryKb);
+  pc.Store16(bda::kEquipment, bios.equipment);
+  pc.Store16(bda::kBaseMemoryKb, bios.baseMemoryKb);
 
-  pc.HookInterrupt(0x11, [&pc](Registers& r) { r.ax = pc.Read16(0x410); });
-  pc.HookInterrupt(0x12, [&pc](Registers& r) { r.ax = pc.Read16(0x413); });
+  pc.HookInterrupt(0x11, [&pc](Registers& r) { r.ax = pc.Read16(bda::kEquipment); });
+  pc.HookInterrupt(0x12, [&pc](Registers& r) { r.ax = pc.Read16(bda::kBaseMemoryKb); });
   pc.HookInterrupt(0x15, [&pc](Registers& r) {
     if (r.AH() == 0x86 && pc.profile().bios.waitService) {
       pc.Wait((static_cast<int64_t>(r.cx) << 16) | r.dx);
@@ -21,7 +22,8 @@ void InstallSystemBios(Pc& pc) {
       r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
       return;
     }
-    // A function this BIOS does not have.
+    // A function this BIOS does not have: an XT's cassette entry and an
+    // AT's default both answer so.
     r.SetAH(0x86);
     r.flags |= Registers::kCarryFlag;
   });

@@ -1,11 +1,10 @@
 // Interrupt 1Ah, the BIOS's time of day: the tick count of the data area on
 // every PC, and on an AT the clock chip's time and date in BCD.
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
 namespace {
-
-const uint32_t kTickCount = 0x46C, kMidnightFlag = 0x470;
 
 uint8_t Bcd(int v) { return static_cast<uint8_t>((v / 10) << 4 | v % 10); }
 
@@ -18,10 +17,10 @@ void InstallTimeBios(Pc& pc) {
     bool clockChip = pc.profile().cmos.present;
     switch (r.AH()) {
       case 0x00:  // ticks since midnight; reading clears the midnight flag
-        r.cx = pc.Read16(kTickCount + 2);
-        r.dx = pc.Read16(kTickCount);
-        r.SetAL(pc.Read8(kMidnightFlag));
-        pc.Write8(kMidnightFlag, 0);
+        r.cx = pc.Read16(bda::kTickCount + 2);
+        r.dx = pc.Read16(bda::kTickCount);
+        r.SetAL(pc.Read8(bda::kMidnightFlag));
+        pc.Write8(bda::kMidnightFlag, 0);
         break;
       case 0x02:
       case 0x04: {

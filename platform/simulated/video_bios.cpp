@@ -1,11 +1,13 @@
 // The video BIOS and the text screen: mode, cursor, the retrace status port.
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
 namespace {
 
-const uint32_t kCursorPositions = 0x450;  // 8 words, one per page
-const uint32_t kCursorEnd = 0x460, kCursorStart = 0x461;
+using bda::kCursorEnd;
+using bda::kCursorPositions;
+using bda::kCursorStart;
 
 // A byte of the text screen. The BIOS computes the offset in 16 bits, so
 // whatever column count the data area holds, it writes into the video
@@ -17,7 +19,7 @@ uint32_t ScreenByte(Pc& pc, uint32_t offset) {
 void WriteCells(Pc& pc, Registers& r) {
   uint8_t page = r.BH();
   uint16_t pos = pc.Read16(kCursorPositions + 2u * (page & 7));
-  unsigned columns = pc.Read16(0x44A);
+  unsigned columns = pc.Read16(bda::kScreenColumns);
   unsigned cell = (pos >> 8) * columns + (pos & 0xFF);
   for (unsigned i = 0; i < r.cx && cell + i < 25u * columns; ++i) {
     pc.Write8(ScreenByte(pc, (cell + i) * 2), r.AL());
@@ -84,31 +86,31 @@ void SelectPage(Pc& pc, uint8_t page) {
 void InstallVideoBios(Pc& pc) {
   const VideoProfile& v = pc.profile().video;
   bool mono = v.mode == 7;
-  pc.Store8(0x449, v.mode);
-  pc.Store16(0x44A, 80);
-  pc.Store16(0x44C, 4096);
-  pc.Store16(0x44E, 0);
+  pc.Store8(bda::kVideoMode, v.mode);
+  pc.Store16(bda::kScreenColumns, 80);
+  pc.Store16(bda::kScreenBufferSize, 4096);
+  pc.Store16(bda::kPageStart, 0);
   pc.Store16(kCursorPositions, 0x1700);  // a DOS prompt left the cursor on row 24
   pc.Store8(kCursorStart, mono ? 0x0B : 0x06);
   pc.Store8(kCursorEnd, mono ? 0x0C : 0x07);
-  pc.Store8(0x462, 0);
-  pc.Store16(0x463, mono ? 0x3B4 : 0x3D4);
+  pc.Store8(bda::kActivePage, 0);
+  pc.Store16(bda::kCrtControllerPort, mono ? port::kMonoCrtController : port::kColourCrtController);
   if (v.egaVga) {
-    pc.Store8(0x484, 24);
-    pc.Store8(0x485, v.characterHeight);
-    pc.Store8(0x489, v.vgaFlags);
-    pc.Store8(0x48A, v.combinationIndex);
+    pc.Store8(bda::kScreenRows, 24);
+    pc.Store8(bda::kCharacterHeight, v.characterHeight);
+    pc.Store8(bda::kVgaFlags, v.vgaFlags);
+    pc.Store8(bda::kCombinationIndex, v.combinationIndex);
   }
-  pc.Store8(0x487, v.egaInfo);
-  pc.Store8(0x488, v.egaSwitches);
+  pc.Store8(bda::kEgaInfo, v.egaInfo);
+  pc.Store8(bda::kEgaSwitches, v.egaSwitches);
   // The mode control and colour select registers as the BIOS last set them.
   static const uint8_t kModeControl[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E, 0x29};
-  pc.Store8(0x465, v.mode < 8 ? kModeControl[v.mode] : 0x29);
-  pc.Store8(0x466, v.mode == 6 ? 0x3F : 0x30);
+  pc.Store8(bda::kModeControl, v.mode < 8 ? kModeControl[v.mode] : 0x29);
+  pc.Store8(bda::kColourSelect, v.mode == 6 ? 0x3F : 0x30);
   // The EGA/VGA BIOS's save pointer table, in its ROM.
   if (v.egaVga) {
-    pc.Store16(0x4A8, v.savePointerOffset);
-    pc.Store16(0x4AA, 0xC000);
+    pc.Store16(bda::kSavePointer, v.savePointerOffset);
+    pc.Store16(bda::kSavePointer + 2, 0xC000);
   }
 
   // The screen as a DOS prompt leaves it: blanks in light grey on black.
@@ -148,13 +150,13 @@ void InstallVideoBios(Pc& pc) {
         r.bx = r.cx = r.dx = 0;
         break;
       case 0x0F:
-        r.SetAL(pc.Read8(0x449));
-        r.SetAH(static_cast<uint8_t>(pc.Read16(0x44A)));
-        r.SetBH(pc.Read8(0x462));
+        r.SetAL(pc.Read8(bda::kVideoMode));
+        r.SetAH(static_cast<uint8_t>(pc.Read16(bda::kScreenColumns)));
+        r.SetBH(pc.Read8(bda::kActivePage));
         break;
       case 0x12:  // alternate select 10h: what the EGA/VGA BIOS keeps of its adapter
         if (r.BL() == 0x10 && pc.profile().video.egaVga) {
-          uint8_t info = pc.Read8(0x487), switches = pc.Read8(0x488);
+          uint8_t info = pc.Read8(bda::kEgaInfo), switches = pc.Read8(bda::kEgaSwitches);
           r.SetBH(static_cast<uint8_t>((info >> 1) & 0x01));  // 1: monochrome
           r.SetBL(static_cast<uint8_t>((info >> 5) & 0x03));  // memory: 64 KB << BL
           r.SetCH(static_cast<uint8_t>(switches >> 4));       // feature bits
@@ -176,7 +178,7 @@ void InstallVideoBios(Pc& pc) {
 
   // Status register: retrace bits that change on every read.
   auto retrace = std::make_shared<uint8_t>(0);
-  pc.ServePort(mono ? 0x3BA : 0x3DA, [retrace]() {
+  pc.ServePort(mono ? port::kMonoStatus : port::kColourStatus, [retrace]() {
     *retrace ^= 0x09;
     return *retrace;
   });

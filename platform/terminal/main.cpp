@@ -1,4 +1,7 @@
 // velkor: VELKOR on a simulated PC in a terminal.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +50,14 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   sim::FailFromSignal(sig);
 }
 
+void CatchFatalSignals() {
+  struct sigaction fatal = {};
+  fatal.sa_sigaction = OnFatalSignal;
+  fatal.sa_flags = SA_SIGINFO;
+  sigemptyset(&fatal.sa_mask);
+  for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
+}
+
 void OnBreakSignal(int) {
   if (machine) machine->breakRequested = true;
 }
@@ -60,7 +71,49 @@ void PrintHelp() {
                 &p == &sim::DefaultProfile() ? " (Voreinstellung)" : "");
   std::printf(
       "  /D oder -D      zeigt vor jedem Leseschritt seine Nummer (Testmodus)\n"
+      "  --report, /R    schreibt den Bericht aller Seiten auf die Standardausgabe\n"
+      "  --version       zeigt die Version\n"
       "  --help          zeigt diese Hilfe\n");
+}
+
+// The report's parameter as VELKOR reads it: /R or -R in any case.
+bool IsReportParameter(const std::string& p) {
+  return p.size() == 2 && (p[0] == '/' || p[0] == '-') && (p[1] == 'R' || p[1] == 'r');
+}
+
+// Writes all of a buffer; false on an error.
+bool WriteAll(int fd, const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The report without a terminal: what VELKOR writes to DOS handles 1 and 2
+// goes to standard output and standard error, in UTF-8 with LF.
+int RunReport(const sim::Profile& profile, const std::vector<std::string>& params) {
+  sim::HostClock clock;
+  sim::Pc pc(profile, clock);
+  machine = &pc;
+  CatchFatalSignals();
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnBreakSignal);
+  pc.handleWriter = [](uint16_t handle, const uint8_t* data, uint16_t count) -> int {
+    std::string text;
+    for (uint16_t i = 0; i < count; ++i) {
+      if (data[i] == '\r' && i + 1 < count && data[i + 1] == '\n') continue;
+      if (data[i] == '\n') text += '\n';
+      else text += sim::Cp437ToUtf8(&data[i], 1);
+    }
+    if (WriteAll(handle == 2 ? 2 : 1, text)) return count;
+    return errno == ENOSPC ? 0 : -1;  // a full disk takes nothing, as on DOS
+  };
+  int code = sim::RunVelkor(pc, params);
+  machine = nullptr;
+  return code < 0 ? 1 : code;
 }
 
 // What the program left on its screen (the report), on the normal terminal.
@@ -88,6 +141,14 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     }
+    if (a == "--version") {
+      std::printf("velkor %s (VELKOR V 2.02 auf einem simulierten PC)\n", VELKOR_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (a == "--report") {
+      params.push_back("/R");
+      continue;
+    }
     if (a == "--machine" || a.rfind("--machine=", 0) == 0) {
       std::string name = a == "--machine" ? (i + 1 < argc ? argv[++i] : "") : a.substr(10);
       profile = sim::FindProfile(name);
@@ -100,16 +161,15 @@ int main(int argc, char** argv) {
     params.push_back(a);
   }
 
+  for (const std::string& p : params)
+    if (IsReportParameter(p)) return RunReport(*profile, params);
+
   sim::HostClock clock;
   sim::Pc pc(*profile, clock);
   term::Frontend fe(pc);
   machine = &pc;
   frontend = &fe;
-  struct sigaction fatal = {};
-  fatal.sa_sigaction = OnFatalSignal;
-  fatal.sa_flags = SA_SIGINFO;
-  sigemptyset(&fatal.sa_mask);
-  for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
+  CatchFatalSignals();
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnBreakSignal);
 
   fe.Start();

@@ -120,7 +120,42 @@ void ReadStackRange(const fs::path& exe, vtdos::ScriptHeader& h) {
   h.stackTop = word(image + LAYOUT_STACK_TOP);
 }
 
+std::vector<std::pair<std::string, std::string>> FolderFiles(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) files.emplace_back(e.path().filename().string(), ReadAll(e.path()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 }  // namespace
+
+DosboxSession& DosboxSession::AddFile(const std::string& name, const std::string& content) {
+  addedFiles_.emplace_back(name, content);
+  return *this;
+}
+
+DosboxSession& DosboxSession::Before(const std::string& command) {
+  before_ += command + "\n";
+  return *this;
+}
+
+std::string DosboxSession::File(const std::string& name) const {
+  for (const auto& f : files_)
+    if (f.first == name) return f.second;
+  return std::string();
+}
+
+std::vector<std::pair<std::string, std::string>> RunDosCommands(
+    const std::vector<std::pair<std::string, std::string>>& files, const std::string& commands) {
+  TempFolder folder;
+  const fs::path& dir = folder.path();
+  for (const auto& f : files) WriteAll(dir / f.first, f.second.data(), f.second.size());
+  std::string conf = Config("svga_s3", dir, commands, false, 0);
+  WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
+  RunDosbox(dir / "dosbox.conf", dir, 60);
+  return FolderFiles(dir);
+}
 
 Snapshot ToSnapshot(const vtdos::Screen& s) {
   Snapshot r;
@@ -250,6 +285,11 @@ DosboxSession& DosboxSession::PaintScreen(uint8_t attribute) {
   return *this;
 }
 
+DosboxSession& DosboxSession::NotReadyDrive(char letter) {
+  header_.notReadyDrive = letter;
+  return *this;
+}
+
 int DosboxSession::Run(const std::string& params) {
   TempFolder folder;
   const fs::path& dir = folder.path();
@@ -260,10 +300,12 @@ int DosboxSession::Run(const std::string& params) {
   std::string script(reinterpret_cast<const char*>(&header_), sizeof header_);
   script.append(reinterpret_cast<const char*>(steps_.data()), steps_.size() * sizeof(vtdos::Step));
   WriteAll(dir / "SCRIPT.BIN", script.data(), script.size());
-  std::string conf = Config(machine_, dir, "VTRUN.EXE" + (params.empty() ? "" : " " + params), serialPorts_, cycles_);
+  for (const auto& f : addedFiles_) WriteAll(dir / f.first, f.second.data(), f.second.size());
+  std::string conf = Config(machine_, dir, before_ + "VTRUN.EXE" + (params.empty() ? "" : " " + params), serialPorts_, cycles_);
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
   std::string log = RunDosbox(dir / "dosbox.conf", dir, timeLimit_);
+  files_ = FolderFiles(dir);
   std::string out = ReadAll(dir / "RESULT.BIN");
   runs_.clear();
   size_t at = 0;

@@ -76,6 +76,18 @@ class DosboxSession {
   // Every cell of the screen gets this attribute before the program starts.
   DosboxSession& PaintScreen(uint8_t attribute);
 
+  // A file put into C:\ before the run, and a command that the autoexec
+  // runs before the helper (imgmount ...).
+  DosboxSession& AddFile(const std::string& name, const std::string& content);
+  DosboxSession& Before(const std::string& command);
+  // A file of C:\ as the run left it; empty when there is none.
+  std::string File(const std::string& name) const;
+
+  // A DOS open (function 3Dh) of a path on this drive finds the drive not
+  // ready and raises DOS's critical error, interrupt 24h; the handler's
+  // answer decides what the call returns (Fail: carry and 0053h).
+  DosboxSession& NotReadyDrive(char letter);
+
   // Runs VELKOR.EXE with the parameters; the exit code of the first run, or
   // -1 when its script ran out while it still ran (the helper then ends it
   // by a break). Throws std::runtime_error when DOSBox or the helper failed.
@@ -106,7 +118,15 @@ class DosboxSession {
   bool serialPorts_ = false;
   int timeLimit_ = 60;
   std::vector<DosRun> runs_;
+  std::vector<std::pair<std::string, std::string>> addedFiles_;
+  std::string before_;
+  std::vector<std::pair<std::string, std::string>> files_;
 };
+
+// Runs the autoexec commands in DOSBox with C: on a fresh folder that holds
+// the files (name, content); the folder's files afterwards, by name.
+std::vector<std::pair<std::string, std::string>> RunDosCommands(
+    const std::vector<std::pair<std::string, std::string>>& files, const std::string& commands);
 
 // Runs one DOS program in DOSBox and returns the file `output` it wrote.
 std::string RunDosProgram(const std::string& exe, const std::string& output);

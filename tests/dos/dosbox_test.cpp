@@ -1,11 +1,10 @@
-// VELKOR.EXE on DOS, in DOSBox: the screens the simulated PC shows, the real
-// failure paths (division, Ctrl-Break, DOS's break) and other adapters.
+// VELKOR.EXE on DOS, in DOSBox: the screens the simulated PC shows and other
+// adapters (the failure paths are in failure_paths_test.cpp).
 // Each test costs a DOSBox run of about a second, so each one checks a lot.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "frame/page_table.h"
 #include "platform/simulated/keys.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/driver/session.h"
@@ -114,56 +113,6 @@ TEST(Dosbox, PortPagesShowWhatTheBiosHoldsInEveryBase) {
   EXPECT_EQ(s.snap(3).Text(35, 13, 17), "00000001b        ") << s.snap(3).Dump();
 }
 
-// The report of a break, as Part of the host tests has it, on a real DOS.
-void ExpectReport(const vt::Snapshot& f, char pcode) {
-  EXPECT_EQ(f.Trimmed(1), "") << f.Dump();
-  EXPECT_EQ(f.Trimmed(2), "  * * * * *   A C H T U N G   * * * * *");
-  EXPECT_EQ(f.Trimmed(4), "  VELKOR wurde wegen eines Programmfehlers abgebrochen !!!");
-  EXPECT_EQ(f.Trimmed(6), "  Ich möchte Sie bitten, den folgenden PCode und die Nummer");
-  EXPECT_EQ(f.Trimmed(7), "  des Runtime-Errors zu notieren und mir mitzuteilen. Danke");
-  EXPECT_EQ(f.Row(10).substr(0, 19), std::string("  Interner PCode: ") + pcode);
-  for (int r : {3, 5, 8, 9, 11, 12, 14, 25}) EXPECT_EQ(f.Trimmed(r), "") << "row " << r;
-}
-
-TEST(Dosbox, BreaksEndWith255AndTheReport) {
-  struct Case {
-    const char* name;
-    void (*signal)(vt::DosboxSession&);
-  } cases[] = {
-      {"Ctrl-Break from the keyboard BIOS", [](vt::DosboxSession& s) { s.CtrlBreak(); }},
-      {"interrupt 23h from DOS", [](vt::DosboxSession& s) { s.DosBreak(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    vt::DosboxSession s;
-    s.Idle();
-    c.signal(s);
-    s.Idle();
-    ASSERT_EQ(s.Run(), 255);
-    ExpectReport(s.final(), ' ');
-    EXPECT_EQ(s.final().Trimmed(13), "");  // no failure line after a break
-    EXPECT_EQ(s.final().cursorRow, 13);
-    EXPECT_EQ(s.final().cursorColumn, 1);
-    EXPECT_EQ(s.final().cursorStart, s.start().cursorStart);
-    EXPECT_EQ(s.result().exitType, 0);  // through function 4Ch, not DOS's own abort
-    EXPECT_TRUE(s.ChangedVectors().empty());
-  }
-}
-
-TEST(Dosbox, DivisionFailureOnAPageGivesTheReportAndTheFailureLine) {
-  vt::DosboxSession s;
-  s.Keys("k").Idle().Snap().DivideByZero();
-  ASSERT_EQ(s.Run(), 200);
-  ASSERT_EQ(s.snaps().size(), 1u);
-  EXPECT_TRUE(s.snap(0).Contains("B E T R I E B S S Y S T E M")) << s.snap(0).Dump();
-  ExpectReport(s.final(), 'K');
-  EXPECT_EQ(s.final().Trimmed(13), s.ExpectedDivideLine());
-  EXPECT_EQ(s.final().cursorRow, 14);
-  EXPECT_EQ(s.final().cursorColumn, 1);
-  EXPECT_EQ(s.result().exitType, 0);
-  EXPECT_TRUE(s.ChangedVectors().empty());
-}
-
 TEST(Dosbox, MenuOnMonochromeAndCgaAdapters) {
   struct Case {
     const char* machine;
@@ -186,10 +135,7 @@ TEST(Dosbox, MenuOnMonochromeAndCgaAdapters) {
 // Every page there is opens on DOS with its frame, title and key help as
 // on the simulated PC, and Escape leaves it; the stack keeps a margin.
 TEST(Dosbox, EveryPageOpensAndClosesWithinTheStack) {
-  std::string keys;
-  for (char k : std::string("ABCDEFGHIJKLMNOPQ ")) {
-    if (FindPage(static_cast<uint8_t>(k))) keys += k;
-  }
+  const std::string keys = "ABCDEFGHIJKLMNOPQ ";
   ASSERT_LE(keys.size(), vtdos::kMaxSnaps);
   vt::DosboxSession s;
   vt::Session host;

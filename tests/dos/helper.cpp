@@ -10,6 +10,7 @@ using namespace vtdos;
 
 extern "C" {
 void Int16Hook();
+void Int21Hook();
 void OnIdlePoll();
 alignas(4) uint8_t idle_stack[2048];
 }
@@ -313,7 +314,15 @@ void RunOnce(unsigned first, const uint8_t* tail, uint8_t length) {
   uint32_t chain = static_cast<uint32_t>(previous.segment) << 16 | previous.offset;
   asm volatile("movl %0, %%cs:old_int16" : : "r"(chain) : "memory");
   WriteVector(0x16, ours);
+  FarAddress dos = ReadVector(0x21);
+  if (script.notReadyDrive) {
+    uint32_t to = static_cast<uint32_t>(dos.segment) << 16 | dos.offset;
+    uint8_t letter = static_cast<uint8_t>(script.notReadyDrive & 0xDF);
+    asm volatile("movl %0, %%cs:old_int21\n\tmovb %1, %%cs:not_ready_drive" : : "r"(to), "q"(letter) : "memory");
+    WriteVector(0x21, FarAddress{CodeSegment(), Offset(Int21Hook)});
+  }
   result.execError = RunChild(tail, length);
+  if (script.notReadyDrive) WriteVector(0x21, dos);
   WriteVector(0x16, previous);
   CompareVectors();
   MeasureStack();

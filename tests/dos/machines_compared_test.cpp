@@ -22,6 +22,12 @@ using sim::key::kEscape;
 using sim::key::kF10;
 using sim::key::kHome;
 
+// A byte of the first 64 KB, set between two keys as the DOS helper does.
+void SetByte(vt::DosboxSession& s, uint16_t offset, uint8_t value) { s.SetByte(offset, value); }
+void SetByte(vt::Session& s, uint16_t offset, uint8_t value) {
+  s.Do([offset, value](sim::Pc& pc) { pc.Write8(offset, value); });
+}
+
 // The table pages that exist: pages that land later take part at once.
 std::vector<char> TablePages() {
   std::vector<char> pages;
@@ -107,6 +113,34 @@ TEST(MachinesCompared, EveryTablePageShowsTheSameOnTheDosboxProfileAsInDosbox) {
   }
 }
 
+// Page N with Ctrl and SysReq held as the flag bytes record them: the side
+// words and the status of function 12h come from DOSBox's answer, AH =
+// byte 0418h.
+template <class Script>
+void SpecialKeysWithFlags(Script& s) {
+  SetByte(s, 0x417, 0x04);
+  SetByte(s, 0x418, 0x05);
+  s.Keys("n").Idle(3).Snap();
+  SetByte(s, 0x417, 0x00);
+  SetByte(s, 0x418, 0x00);
+  s.Idle(2).Key(kEscape).Idle(2).Key(kEscape);
+}
+
+TEST(MachinesCompared, PageNFollowsFunction12hAsDosboxAnswersIt) {
+  vt::DosboxSession dosbox;
+  dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+  SpecialKeysWithFlags(dosbox);
+  ASSERT_EQ(dosbox.Run(), 0);
+  vt::Session simulated("dosbox", vt::kDefaultStart);
+  SpecialKeysWithFlags(simulated);
+  ASSERT_EQ(simulated.Run(), 0);
+  ASSERT_EQ(dosbox.snaps().size(), 1u);
+  ASSERT_EQ(simulated.snaps().size(), 1u);
+  EXPECT_EQ(simulated.snap(0).Text(5, 15, 25), "Controll:  links   rechts") << simulated.snap(0).Dump();
+  std::string d = Differences(dosbox.snap(0), simulated.snap(0));
+  EXPECT_TRUE(d.empty()) << "page N differs:\n" << d;
+}
+
 // Page J on both machines: the BIOS data area and the end of the BIOS ROM,
 // byte by byte, except what changes while the program runs (the keyboard
 // buffer and its pointers, the cursor, the tick count).
@@ -186,6 +220,7 @@ TEST(MachinesCompared, TheBiosDataAreaTheRomEndAndTheEmptyVectorsAreDosboxsOnThe
 struct Call {
   const char* number;
   std::vector<std::pair<int, const char*>> entries;  // entry below AL, hex digits
+  int flags2 = -1;  // when not -1: byte 0418h while the call runs
 };
 const Call kCalls[] = {
     {"11", {}},                             // equipment word
@@ -212,7 +247,9 @@ const Call kCalls[] = {
     {"10", {{1, "F"}}},                     // video mode
     {"10", {{1, "12"}, {2, "10"}}},         // EGA information
     {"16", {{1, "12"}}},                    // extended shift state
+    {"16", {{1, "12"}}, 0x05},              // ... with left Ctrl and SysReq held: AH is 0418h
 };
+
 
 template <class Script>
 void TypeCall(Script& s, const Call& c) {
@@ -222,7 +259,10 @@ void TypeCall(Script& s, const Call& c) {
     for (int i = 0; i < e.first; ++i) s.Key(kDown);
     s.Idle().Key(kEnter).Keys(e.second).Key(kEnter).Idle();
   }
-  s.Keys(std::string("i") + c.number + "\r").Idle().Key(kF10).Idle().Snap();
+  s.Keys(std::string("i") + c.number + "\r").Idle();
+  if (c.flags2 >= 0) SetByte(s, 0x418, static_cast<uint8_t>(c.flags2));
+  s.Key(kF10).Idle().Snap();
+  if (c.flags2 >= 0) SetByte(s, 0x418, 0x00);
 }
 
 // Counts the steps of a script, to split the calls into runs the DOS
@@ -234,6 +274,7 @@ struct StepCount {
   StepCount& Idle(int = 2) { ++steps; return *this; }
   StepCount& Snap() { ++steps; return *this; }
 };
+void SetByte(StepCount& s, uint16_t, uint8_t) { ++s.steps; }
 
 template <class Script>
 void CallOnPageP(Script& s, const std::vector<const Call*>& calls) {

@@ -48,6 +48,7 @@ struct __attribute__((packed)) ScriptHeader {
   uint32_t ticks;  // since midnight
   uint8_t paint;   // when not 0: every cell gets this attribute first
   uint16_t stackBottom, stackTop;  // the child's stack in its data segment
+  char notReadyDrive;  // when not 0: a DOS open on this drive letter meets a critical error
 };
 
 struct __attribute__((packed)) Screen {

@@ -1,0 +1,14 @@
+// The report: every table page read once and written to standard output
+// through DOS as lines of text, instead of drawn on the screen.
+#pragma once
+#include "screen/text.h"
+
+extern bool ReportMode;  // /R or -R on the command line
+
+// Writes the report and ends the program: 0 when it is written, 1 when a
+// write failed (after a message on standard error).
+[[noreturn]] void RunReport();
+
+// One line and its CR LF on a DOS handle (1 standard output, 2 standard
+// error); false when DOS took less than all of it.
+bool WriteHandleLine(uint16_t handle, const Text& line);

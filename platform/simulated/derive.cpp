@@ -1,0 +1,230 @@
+// Everything VELKOR can read of a machine, derived from its description in
+// one place, so two facts about the same hardware cannot disagree: the
+// equipment word and the CMOS count the same drives, the media state
+// bytes and the diskette table belong to the drives CMOS names, the start
+// mode belongs to the adapter, and the BIOS functions to the BIOS class.
+#include <algorithm>
+
+#include "platform/simulated/profile.h"
+
+namespace sim {
+namespace {
+
+bool IsAt(BiosClass c) { return c == BiosClass::kAt || c == BiosClass::kEnhancedAt; }
+bool EgaOrVga(Adapter a) { return a == Adapter::kEga || a == Adapter::kVga; }
+
+// A drive type as CMOS 10h names it, the diskette table DOS keeps for it,
+// and the media state an AT BIOS records once a diskette of the drive's own
+// kind has been read (bits 7-6 data rate, bit 4 established, bits 2-0 the
+// media in the drive; 7 = 720 KB or 1.44 MB).
+struct DriveFacts {
+  uint8_t cmosType, sectorsPerTrack, gap, formatGap, media;
+};
+DriveFacts FactsOf(DriveType t) {
+  switch (t) {
+    case DriveType::k360Kb: return {1, 9, 0x2A, 0x50, 0x93};
+    case DriveType::k1200Kb: return {2, 15, 0x1B, 0x54, 0x15};
+    case DriveType::k720Kb: return {3, 9, 0x2A, 0x50, 0x97};
+    case DriveType::k1440Kb: return {4, 18, 0x1B, 0x6C, 0x17};
+  }
+  return {0, 0, 0, 0, 0};
+}
+
+uint8_t ValidCount(const std::array<uint16_t, 4>& table) {
+  return static_cast<uint8_t>(std::count_if(table.begin(), table.end(), [](uint16_t a) { return a != 0; }));
+}
+
+bool MonochromeDisplay(const VideoDescription& v) {
+  return v.adapter == Adapter::kMda || (EgaOrVga(v.adapter) && v.monitor == Monitor::kMonochrome);
+}
+
+uint16_t EquipmentWord(const Machine& m) {
+  uint16_t w = 0;
+  size_t drives = m.diskettes.size();
+  if (drives != 0) w |= static_cast<uint16_t>(0x0001 | ((drives - 1) << 6));
+  if (m.coprocessor) w |= 0x0002;
+  if (m.mousePort) w |= 0x0004;
+  // An EGA or VGA BIOS puts the mode it starts in where the mainboard's
+  // switches had 00: 80x25 colour or monochrome.
+  w |= MonochromeDisplay(m.video) ? 0x0030 : 0x0020;
+  w |= static_cast<uint16_t>(ValidCount(m.ports.serial) << 9);
+  if (m.gamePort) w |= 0x1000;
+  int printers = m.quirks.printerCount >= 0 ? m.quirks.printerCount : ValidCount(m.ports.parallel);
+  w |= static_cast<uint16_t>(std::min(printers, 3) << 14);
+  return w;
+}
+
+BiosProfile DeriveBios(const Machine& m) {
+  BiosProfile b;
+  b.modelByte = m.modelByte;
+  b.date = m.biosDate;
+  b.equipment = EquipmentWord(m);
+  b.baseMemoryKb = m.memory.baseKb;
+  b.waitService = IsAt(m.biosClass);
+  b.fixedDisks = static_cast<uint8_t>(m.fixedDisks.size());
+  b.resetJump = m.rom.resetJump;
+  b.lastRomByte = m.rom.lastByte;
+  b.dummyHandler = m.rom.dummyHandler;
+  b.romCode = m.rom.code;
+  // A PC or XT has no second interrupt controller, so no vectors 70h-77h.
+  b.dummyVectors.clear();
+  for (const auto& range : m.rom.dummyVectors)
+    if (IsAt(m.biosClass) || range.first < 0x70) b.dummyVectors.push_back(range);
+  return b;
+}
+
+VideoProfile DeriveVideo(const Machine& m) {
+  const VideoDescription& d = m.video;
+  VideoProfile v;
+  bool mono = MonochromeDisplay(d);
+  v.mode = mono ? 7 : 3;
+  v.egaVga = EgaOrVga(d.adapter);
+  switch (d.adapter) {
+    case Adapter::kMda: v.characterHeight = 14; break;
+    case Adapter::kCga: v.characterHeight = 8; break;
+    case Adapter::kEga: v.characterHeight = 14; break;
+    case Adapter::kVga: v.characterHeight = 16; break;
+  }
+  if (v.egaVga) {
+    unsigned banks = std::max(1u, std::min(4u, d.memoryKb / 64u));
+    v.egaInfo = static_cast<uint8_t>(((banks - 1) << 5) | (mono ? 0x02 : 0x00));
+    v.egaSwitches = static_cast<uint8_t>((d.featureBits << 4) | (mono ? 0x0B : 0x09));
+    v.savePointerOffset = d.savePointerOffset;
+  }
+  if (d.adapter == Adapter::kVga) {  // only a VGA BIOS has function 1A00h and 0489h
+    v.displayCombination = mono ? 0x07 : 0x08;
+    v.combinationClearsAh = d.combinationSetsAx;
+    v.vgaFlags = static_cast<uint8_t>(0x11 | (d.displaySwitching ? 0x40 : 0x00) | (mono ? 0x04 : 0x00));
+    v.combinationIndex = 0x0B;
+  }
+  return v;
+}
+
+CmosProfile DeriveCmos(const Machine& m) {
+  CmosProfile c;
+  c.present = IsAt(m.biosClass);
+  uint8_t a = m.diskettes.size() > 0 ? FactsOf(m.diskettes[0]).cmosType : 0;
+  uint8_t b = m.diskettes.size() > 1 ? FactsOf(m.diskettes[1]).cmosType : 0;
+  c.diskettes = static_cast<uint8_t>(a << 4 | b);
+  // Types 1 to 14 fit the nibble; the others are 0Fh there and whole in 19h/1Ah.
+  uint8_t disk[2] = {0, 0}, extended[2] = {0, 0};
+  for (size_t i = 0; i < m.fixedDisks.size() && i < 2; ++i) {
+    uint8_t t = m.fixedDisks[i];
+    disk[i] = t < 15 ? t : 0x0F;
+    if (t >= 15) extended[i] = t;
+  }
+  c.hardDisks = static_cast<uint8_t>(disk[0] << 4 | disk[1]);
+  c.hardDisk1Type = extended[0];
+  c.hardDisk2Type = extended[1];
+  uint8_t equipment = 0;
+  size_t drives = m.diskettes.size();
+  if (drives != 0) equipment = static_cast<uint8_t>(0x01 | ((drives - 1) << 6));
+  if (m.coprocessor) equipment |= 0x02;
+  // Bits 5-4: the primary display, 00 for an adapter with a BIOS of its own.
+  if (m.video.adapter == Adapter::kCga) equipment |= 0x20;
+  if (m.video.adapter == Adapter::kMda) equipment |= 0x30;
+  c.equipment = m.quirks.cmosEquipment >= 0 ? static_cast<uint8_t>(m.quirks.cmosEquipment) : equipment;
+  c.baseMemoryKb = m.memory.baseKb;
+  c.extendedMemoryKb = m.memory.extendedKb;
+  return c;
+}
+
+MemoryProfile DeriveMemory(const Machine& m) {
+  const MemoryDescription& d = m.memory;
+  MemoryProfile p;
+  p.ems = d.ems;
+  p.emsStatus = d.emsStatus;
+  p.emsTotalPages = d.emsTotalPages;
+  p.emsFreePages = d.emsFreePages;
+  p.emsVersion = d.emsVersion;
+  p.emsPageFrame = d.emsPageFrame;
+  p.xms = d.xms;
+  p.xmsVersion = d.xmsVersion;
+  p.xmsRevision = d.xmsRevision;
+  p.xmsHma = d.xmsHma;
+  p.extendedSizeService = IsAt(m.biosClass);
+  // HIMEM takes interrupt 15h function 88h over and answers that no
+  // extended memory is left; without it the BIOS answers what CMOS holds.
+  p.extendedKb = d.xms ? 0 : d.extendedKb;
+  return p;
+}
+
+KeyboardProfile DeriveKeyboard(const Machine& m) {
+  KeyboardProfile k;
+  k.kind = static_cast<uint8_t>(m.keyboard.kind);
+  k.numLock = m.keyboard.numLock;
+  k.acknowledged = m.keyboard.acknowledged;
+  k.extendedFunctions = m.biosClass == BiosClass::kEnhancedAt;
+  k.extShift = m.keyboard.extShift;
+  return k;
+}
+
+DisketteProfile DeriveDiskette(const Machine& m) {
+  DisketteProfile d;
+  bool at = IsAt(m.biosClass);
+  d.controller = at && m.combinedController ? 0x01 : 0x00;
+  // Only an AT BIOS keeps media state bytes.
+  d.mediaA = at && m.diskettes.size() > 0 ? FactsOf(m.diskettes[0]).media : 0;
+  d.mediaB = at && m.diskettes.size() > 1 ? FactsOf(m.diskettes[1]).media : 0;
+  d.parameters = {};
+  if (m.diskettes.empty()) return d;  // DOS copies a table for drives it has
+  // The BIOS's table with the sector count and gaps of the largest drive,
+  // as DOS sets them; the head settle time as DOS sets it, 15 ms.
+  DriveFacts largest = FactsOf(m.diskettes[0]);
+  for (DriveType t : m.diskettes)
+    if (FactsOf(t).sectorsPerTrack > largest.sectorsPerTrack) largest = FactsOf(t);
+  d.parameters = {static_cast<uint8_t>(at ? 0xDF : 0xCF),
+                  0x02,
+                  0x25,
+                  0x02,
+                  largest.sectorsPerTrack,
+                  largest.gap,
+                  0xFF,
+                  largest.formatGap,
+                  0xF6,
+                  0x0F,
+                  static_cast<uint8_t>(at ? 0x08 : 0x04)};
+  return d;
+}
+
+}  // namespace
+
+Profile Derive(const Machine& m) {
+  Profile p;
+  p.name = m.name;
+  p.description = m.description;
+  p.machine = m;
+  p.bios = DeriveBios(m);
+  p.video = DeriveVideo(m);
+  p.cmos = DeriveCmos(m);
+  p.dos = m.dos;
+  p.ports = m.ports;
+  p.memory = DeriveMemory(m);
+  p.dosSettings = m.dosSettings;
+  p.keyboard = DeriveKeyboard(m);
+  p.diskette = DeriveDiskette(m);
+  p.mouse = m.mouse;
+  p.resident = m.resident;
+  // An 8088 or 8086 reads FLAGS bits 12-15 as 1.
+  p.cpu.flags = static_cast<uint16_t>((m.processor == Processor::k8088 ? 0xF202 : 0x0202) | m.quirks.extraFlags);
+  return p;
+}
+
+const std::vector<Profile>& AllProfiles() {
+  static const std::vector<Profile> profiles = [] {
+    std::vector<Profile> all;
+    for (const Machine& m : AllMachines()) all.push_back(Derive(m));
+    return all;
+  }();
+  return profiles;
+}
+
+const Profile& DefaultProfile() { return AllProfiles().front(); }
+
+const Profile* FindProfile(const std::string& name) {
+  for (const Profile& p : AllProfiles())
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+}  // namespace sim

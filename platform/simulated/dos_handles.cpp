@@ -1,0 +1,39 @@
+// DOS function 40h on the standard handles: the console devices CON, AUX
+// and PRN that DOS opens for every program. Standard output and standard
+// error go to the PC's writer (the front-end's, or the PC's own buffers).
+#include "platform/simulated/pc.h"
+
+namespace sim {
+namespace {
+
+const uint16_t kAccessDenied = 5, kInvalidHandle = 6;
+
+void Fail(Registers& r, uint16_t error) {
+  r.ax = error;
+  r.flags |= Registers::kCarryFlag;
+}
+
+}  // namespace
+
+void InstallDosHandles(Pc& pc) {
+  pc.SetDosFunction(0x40, [&pc](Registers& r) {
+    if (r.bx > 4) return Fail(r, kInvalidHandle);
+    r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
+    if (r.bx != 1 && r.bx != 2) {
+      r.ax = r.cx;  // the input handle, AUX and PRN take everything
+      return;
+    }
+    std::vector<uint8_t> data(r.cx);
+    for (uint16_t i = 0; i < r.cx; ++i) data[i] = pc.Read8(Pc::Linear(r.ds, static_cast<uint16_t>(r.dx + i)));
+    if (!pc.handleWriter) {
+      (r.bx == 1 ? pc.standardOutput : pc.standardError).append(data.begin(), data.end());
+      r.ax = r.cx;
+      return;
+    }
+    int taken = pc.handleWriter(r.bx, data.data(), r.cx);
+    if (taken < 0) return Fail(r, kAccessDenied);
+    r.ax = static_cast<uint16_t>(taken);
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,156 @@
+// VELKOR.EXE /R in DOSBox: the report through DOS's standard output, against
+// the report of the simulated profile of DOSBox's machine; the screen left
+// as it was; a full disk.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/simulated/cp437.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/driver/session.h"
+
+namespace {
+
+std::vector<std::string> CrLfLines(const std::string& cp437) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < cp437.size()) {
+    size_t end = cp437.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a line without CR LF at byte " << at;
+      end = cp437.size();
+    }
+    lines.push_back(cp437.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string Utf8(const std::string& cp437) {
+  return sim::Cp437ToUtf8(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size());
+}
+
+// The lines whose results follow the clock, the tick count or VELKOR's own
+// size and so cannot be the same in two runs: named by their labels.
+const char* const kClockLabels[] = {"CMOS-Datum:",  "CMOS-Uhrzeit:", "Register-Status 3:", "System-Zeit:",
+                                    "Timer-Ticks:", "Rechner läuft seit:", "Hauptspeicher frei:"};
+bool FollowsTheClock(const std::string& utf8) {
+  for (const char* l : kClockLabels)
+    if (utf8.rfind(std::string("    ") + l, 0) == 0) return true;
+  return false;
+}
+
+// The header's date, without its time.
+std::string HeaderDate(const std::string& utf8) { return utf8.substr(0, utf8.rfind(", ")); }
+
+std::string Differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::string out;
+  if (a.size() != b.size()) out += "  " + std::to_string(a.size()) + " lines against " + std::to_string(b.size()) + "\n";
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    std::string x = Utf8(a[i]), y = Utf8(b[i]);
+    if (i == 0 ? HeaderDate(x) == HeaderDate(y) : (x == y || (FollowsTheClock(x) && FollowsTheClock(y))))
+      continue;
+    out += "  line " + std::to_string(i + 1) + " |" + x + "|\n  against   |" + y + "|\n";
+  }
+  return out;
+}
+
+std::string SimulatedReport() {
+  vt::Session s("dosbox", vt::kDefaultStart);
+  EXPECT_EQ(s.Run({"/R"}), 0);
+  return s.pc().standardOutput;
+}
+
+// VELKOR.EXE /R > REPORT.TXT, run by the helper so the screens before and
+// after are saved; the report and the exit code.
+struct DosReport {
+  int code;
+  std::string report;
+  vt::Snapshot start, final;
+};
+DosReport RunInDosbox(const std::string& params) {
+  vt::DosboxSession s;
+  s.StartAt(1994, 12, 5, 9, 5, 3);
+  DosReport r;
+  r.code = s.Run(params + " > REPORT.TXT");
+  r.report = s.File("REPORT.TXT");
+  r.start = s.start();
+  r.final = s.final();
+  return r;
+}
+
+void ExpectScreenUntouched(const DosReport& r, const std::string& name) {
+  EXPECT_EQ(r.final.chars, r.start.chars) << name << "\n" << r.final.Dump();
+  EXPECT_EQ(r.final.attrs, r.start.attrs) << name;
+  EXPECT_EQ(r.final.cursorColumn, r.start.cursorColumn) << name;
+  EXPECT_EQ(r.final.cursorRow, r.start.cursorRow) << name;
+  EXPECT_EQ(r.final.cursorStart, r.start.cursorStart) << name;
+}
+
+TEST(DosReport, EqualsTheReportOfTheDosboxProfileLineByLine) {
+  DosReport dos = RunInDosbox("/R");
+  ASSERT_EQ(dos.code, 0);
+  ASSERT_FALSE(dos.report.empty());
+  std::vector<std::string> lines = CrLfLines(dos.report);
+  std::string simulated = SimulatedReport();
+  std::string d = Differences(lines, CrLfLines(simulated));
+  EXPECT_TRUE(d.empty()) << "DOSBox against the simulated dosbox profile:\n" << d;
+  // Code page 437 on DOS: the ä of the heads is the byte 84h.
+  EXPECT_NE(dos.report.find("Erkl\x84rung / Bedeutung:"), std::string::npos);
+  EXPECT_EQ(Utf8(lines.at(0)).rfind("VELKOR V 2.02 - Bericht vom Montag, 5. Dezember 1994, ", 0), 0u) << Utf8(lines[0]);
+  ExpectScreenUntouched(dos, "/R");
+}
+
+// /D beside /R, in either order and case: no trace on the screen, no trace
+// and no other lines in the report.
+TEST(DosReport, TheTraceSwitchBesideTheReportWritesNoTrace) {
+  std::vector<std::string> plain = CrLfLines(SimulatedReport());
+  for (const char* params : {"/R /D", "/d -r"}) {
+    DosReport r = RunInDosbox(params);
+    EXPECT_EQ(r.code, 0) << params;
+    EXPECT_EQ(r.report.find("Teststatus"), std::string::npos) << params;
+    std::string d = Differences(CrLfLines(r.report), plain);
+    EXPECT_TRUE(d.empty()) << params << ":\n" << d;
+    ExpectScreenUntouched(r, params);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// A diskette made full with mtools: the report redirected to it stops where
+// DOS runs out of room, says so on standard error (the console) and ends
+// with 1; what was written stays on the diskette.
+TEST(DosReport, AFullDiskEndsWithTheMessageAndCodeOne) {
+  char dir[] = "/tmp/velkor-full-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string image = std::string(dir) + "/FULL.IMA", filler = std::string(dir) + "/FILL.BIN";
+  ASSERT_EQ(Shell("mformat -C -f 1440 -i " + image + " :: && head -c 1449472 /dev/zero > " + filler +
+                  " && mcopy -i " + image + " " + filler + " ::FILL.BIN"), 0)
+      << "mtools (scripts/setup.sh installs it)";
+  vt::DosboxSession s;
+  s.AddFile("FULL.IMA", ReadFile(image)).Before("imgmount a C:\\FULL.IMA -t floppy");
+  int code = s.Run("/R > A:\\REPORT.TXT");
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(s.final().Contains("VELKOR: Der Bericht konnte nicht geschrieben werden.")) << s.final().Dump();
+  std::ofstream(image, std::ios::binary | std::ios::trunc) << s.File("FULL.IMA");
+  std::string kept = std::string(dir) + "/REPORT.TXT";
+  ASSERT_EQ(Shell("mcopy -n -i " + image + " ::REPORT.TXT " + kept), 0);
+  std::string part = ReadFile(kept);
+  EXPECT_GT(part.size(), 0u);
+  EXPECT_EQ(part.rfind("VELKOR V 2.02 - Bericht vom ", 0), 0u);
+  EXPECT_LT(part.size(), SimulatedReport().size());
+  Shell(std::string("rm -rf ") + dir);
+}
+
+}  // namespace

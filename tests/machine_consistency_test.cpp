@@ -1,0 +1,401 @@
+// Cross-checks that a real machine always passes, run on every simulated
+// machine: two places that tell the same fact about the hardware must
+// agree, and what the BIOS offers must belong to its class. Each row reads
+// the machine as a program does (interrupts, the data area, the CMOS
+// ports) and compares the readings with each other or with the machine's
+// description, never with the derivation's own numbers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/simulated/pc.h"
+#include "tests/driver/result_table.h"
+#include "tests/driver/session.h"
+
+namespace {
+
+using sim::Adapter;
+using sim::BiosClass;
+using sim::DriveType;
+using sim::KeyboardKind;
+using sim::Machine;
+
+// What a program can read of one machine.
+class Reading {
+ public:
+  explicit Reading(const sim::Profile& p) : clock_({1994, 12, 5, 9, 5, 3, 0}), pc_(p, clock_), m(p.machine) {}
+
+  Registers Call(uint8_t number, uint16_t ax, uint16_t bx = 0) {
+    Registers r = ZeroRegisters();
+    r.ax = ax;
+    r.bx = bx;
+    pc_.Interrupt(number, r);
+    return r;
+  }
+  uint8_t Byte(uint32_t address) { return pc_.Read8(address); }
+  uint16_t Word(uint32_t address) { return pc_.Read16(address); }
+  uint8_t Cmos(uint8_t reg) {
+    pc_.Out(0x70, reg);
+    return pc_.In(0x71);
+  }
+  uint16_t CmosWord(uint8_t low) { return static_cast<uint16_t>(Cmos(low) | Cmos(static_cast<uint8_t>(low + 1)) << 8); }
+  bool HasCmos() { return m.biosClass == BiosClass::kAt || m.biosClass == BiosClass::kEnhancedAt; }
+  bool Vector(uint8_t n) { return !pc_.Vector(n).IsNull(); }
+
+  uint16_t Equipment() { return Call(0x11, 0).ax; }
+  unsigned EquipmentDrives() { return (Equipment() & 1) ? ((Equipment() >> 6) & 3) + 1 : 0; }
+  unsigned Count(uint32_t table) {
+    unsigned n = 0;
+    for (uint32_t i = 0; i < 4; ++i) n += Word(table + 2 * i) != 0;
+    return n;
+  }
+  bool XmsLoaded() { return Call(0x2F, 0x4300).AL() == 0x80; }
+
+ private:
+  sim::VirtualClock clock_;
+  sim::Pc pc_;
+
+ public:
+  const Machine m;
+};
+
+// The physical facts of each CMOS diskette type: sectors per track, and the
+// states an AT BIOS may record in its media byte for the drive (bits 2-0)
+// and the data rate of its own media (bits 7-6).
+struct DriveFacts {
+  uint8_t cmosType;
+  uint8_t sectors;
+  std::vector<uint8_t> states;
+  uint8_t rate;
+};
+const DriveFacts kDrives[] = {
+    {1, 9, {0, 3}, 0x80},         // 360 KB: 250 kbit/s
+    {2, 15, {1, 2, 4, 5}, 0x00},  // 1.2 MB: 500 kbit/s
+    {3, 9, {7}, 0x80},            // 720 KB
+    {4, 18, {7}, 0x00},           // 1.44 MB
+};
+const DriveFacts* FactsOfCmosType(uint8_t type) {
+  for (const DriveFacts& d : kDrives)
+    if (d.cmosType == type) return &d;
+  return nullptr;
+}
+
+std::string Hex(unsigned v) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%04Xh", v);
+  return s;
+}
+
+// A row: what it checks, and the disagreements it finds (empty: none).
+struct Check {
+  const char* what;
+  std::function<std::string(Reading&)> run;
+};
+
+const Check kChecks[] = {
+    {"the model byte belongs to the BIOS class",
+     [](Reading& r) {
+       uint8_t model = r.Byte(0xFFFFE);
+       uint8_t want = r.m.biosClass == BiosClass::kPc ? 0xFF : r.m.biosClass == BiosClass::kXt ? 0xFE : 0xFC;
+       return model == want ? "" : "model byte " + Hex(model);
+     }},
+    {"the equipment word counts the serial ports of the port table",
+     [](Reading& r) {
+       unsigned counted = (r.Equipment() >> 9) & 7, table = r.Count(0x400);
+       return counted == table ? "" : std::to_string(counted) + " counted, " + std::to_string(table) + " in 0400h";
+     }},
+    {"the equipment word counts the printers of the port table",
+     [](Reading& r) -> std::string {
+       unsigned counted = r.Equipment() >> 14, table = r.Count(0x408);
+       if (r.m.quirks.printerCount >= 0) return "";  // DOSBox counts three and registers none
+       return counted == table ? "" : std::to_string(counted) + " counted, " + std::to_string(table) + " in 0408h";
+     }},
+    {"the equipment word names the diskette drives of the description",
+     [](Reading& r) {
+       return r.EquipmentDrives() == r.m.diskettes.size() ? "" : std::to_string(r.EquipmentDrives()) + " drives";
+     }},
+    {"the equipment word and 0410h name the coprocessor of the description",
+     [](Reading& r) {
+       bool word = (r.Equipment() & 2) != 0, byte = (r.Byte(0x410) & 2) != 0;
+       return word == r.m.coprocessor && byte == word ? "" : "coprocessor bit " + std::to_string(word);
+     }},
+    {"a PS/2 mouse has the pointing device bit",
+     [](Reading& r) -> std::string {
+       if (!r.m.mouse.driver || r.Call(0x33, 0x0024).CH() != 4) return "";
+       return (r.Equipment() & 4) ? "" : "PS/2 mouse without bit 2";
+     }},
+    {"a serial mouse has its port, and the modem is elsewhere",
+     [](Reading& r) -> std::string {
+       if (!r.m.mouse.driver || r.Call(0x33, 0x0024).CH() != 2) return "";
+       uint8_t irq = r.Call(0x33, 0x0024).CL();
+       uint16_t port = irq == 4 ? 0x3F8 : irq == 3 ? 0x2F8 : 0;
+       bool registered = port != 0 && (r.Word(0x400) == port || r.Word(0x402) == port);
+       if (!registered) return "no port for IRQ " + std::to_string(irq);
+       return irq == 4 && r.m.ports.modemOnCom1 ? "mouse and modem on COM1" : "";
+     }},
+    {"the start mode of the equipment word, the mode and the CRT port belong to the adapter",
+     [](Reading& r) -> std::string {
+       bool mono = r.m.video.adapter == Adapter::kMda || r.m.video.monitor == sim::Monitor::kMonochrome;
+       unsigned start = (r.Equipment() >> 4) & 3;
+       uint8_t mode = r.Byte(0x449);
+       uint16_t crt = r.Word(0x463);
+       if (start != (mono ? 3u : 2u)) return "start mode bits " + std::to_string(start);
+       if ((mode == 7) != mono) return "mode " + std::to_string(mode);
+       return crt == (mono ? 0x3B4 : 0x3D4) ? "" : "CRT port " + Hex(crt);
+     }},
+    {"only an EGA or VGA BIOS keeps its save pointer, only a VGA BIOS answers 1A00h",
+     [](Reading& r) -> std::string {
+       bool egaVga = r.m.video.adapter == Adapter::kEga || r.m.video.adapter == Adapter::kVga;
+       bool vga = r.m.video.adapter == Adapter::kVga;
+       if ((r.Byte(0x4A8) != 0) != egaVga) return "04A8h " + Hex(r.Byte(0x4A8));
+       return (r.Call(0x10, 0x1A00).AL() == 0x1A) == vga ? "" : "1A00h answered wrongly";
+     }},
+    {"base memory: 0413h, interrupt 12h and CMOS 15h/16h agree",
+     [](Reading& r) -> std::string {
+       uint16_t data = r.Word(0x413), bios = r.Call(0x12, 0).ax;
+       if (data != bios || data != r.m.memory.baseKb) return "0413h " + std::to_string(data);
+       if (!r.HasCmos()) return "";
+       return r.CmosWord(0x15) == data ? "" : "CMOS " + std::to_string(r.CmosWord(0x15));
+     }},
+    {"CMOS 10h names the drives the equipment word counts",
+     [](Reading& r) -> std::string {
+       if (!r.HasCmos()) return "";
+       uint8_t types = r.Cmos(0x10);
+       unsigned named = (types >> 4 != 0) + ((types & 0x0F) != 0);
+       return named == r.EquipmentDrives() ? "" : std::to_string(named) + " drives in CMOS 10h";
+     }},
+    {"the media bytes belong to the drives of CMOS 10h",
+     [](Reading& r) -> std::string {
+       if (!r.HasCmos()) return r.Byte(0x490) == 0 && r.Byte(0x491) == 0 ? "" : "media bytes without an AT BIOS";
+       uint8_t types = r.Cmos(0x10);
+       for (int drive = 0; drive < 2; ++drive) {
+         uint8_t type = drive == 0 ? types >> 4 : types & 0x0F;
+         uint8_t media = r.Byte(0x490 + drive);
+         const DriveFacts* f = FactsOfCmosType(type);
+         if (!f) {
+           if (media != 0) return "media byte " + Hex(media) + " for no drive";
+           continue;
+         }
+         bool stateFits = false;
+         for (uint8_t s : f->states) stateFits = stateFits || (media & 7) == s;
+         if (!stateFits || (media & 0xC0) != f->rate) return "media byte " + Hex(media) + " in a drive of type " + std::to_string(type);
+       }
+       return "";
+     }},
+    {"the diskette table's sectors belong to the largest drive",
+     [](Reading& r) -> std::string {
+       uint8_t sectors = r.Byte(0x526);
+       if (r.m.diskettes.empty()) return sectors == 0 ? "" : "a table without a drive";
+       uint8_t most = 0;
+       if (r.HasCmos()) {
+         uint8_t types = r.Cmos(0x10);
+         for (uint8_t t : {static_cast<uint8_t>(types >> 4), static_cast<uint8_t>(types & 0x0F)})
+           if (const DriveFacts* f = FactsOfCmosType(t)) most = std::max(most, f->sectors);
+       } else {
+         for (DriveType t : r.m.diskettes) most = std::max(most, kDrives[static_cast<int>(t)].sectors);
+       }
+       return sectors == most ? "" : std::to_string(sectors) + " sectors, the largest drive has " + std::to_string(most);
+     }},
+    {"CMOS 14h agrees with the equipment word",
+     [](Reading& r) -> std::string {
+       if (!r.HasCmos()) return "";
+       uint8_t c = r.Cmos(0x14);
+       uint16_t e = r.Equipment();
+       if ((c & 0x03) != (e & 0x03)) return "diskette or coprocessor bit: CMOS " + Hex(c) + ", word " + Hex(e);
+       if ((c & 1) && (c & 0xC0) != (e & 0xC0)) return "drive count: CMOS " + Hex(c) + ", word " + Hex(e);
+       unsigned cmosDisplay = (c >> 4) & 3, start = (e >> 4) & 3;
+       if (cmosDisplay == 0) return r.Byte(0x4A8) != 0 ? "" : "EGA/VGA in CMOS without its BIOS";
+       return cmosDisplay == start ? "" : "display: CMOS " + std::to_string(cmosDisplay) + ", word " + std::to_string(start);
+     }},
+    {"CMOS 17h/18h against interrupt 15h function 88h, with and without XMS",
+     [](Reading& r) -> std::string {
+       if (!r.HasCmos()) return "";
+       uint16_t cmos = r.CmosWord(0x17);
+       Registers a = r.Call(0x15, 0x8800);
+       if (a.Carry()) return "function 88h missing on an AT";
+       if (cmos != r.m.memory.extendedKb) return "CMOS holds " + std::to_string(cmos);
+       uint16_t want = r.XmsLoaded() ? 0 : cmos;
+       return a.ax == want ? "" : "88h answers " + std::to_string(a.ax) + " KB";
+     }},
+    {"the CMOS checksum covers 10h to 2Dh",
+     [](Reading& r) -> std::string {
+       if (!r.HasCmos()) return "";
+       unsigned sum = 0;
+       for (uint8_t reg = 0x10; reg <= 0x2D; ++reg) sum += r.Cmos(reg);
+       unsigned stored = static_cast<unsigned>(r.Cmos(0x2E) << 8 | r.Cmos(0x2F));
+       return stored == sum ? "" : "checksum " + Hex(stored) + ", sum " + Hex(sum);
+     }},
+    {"the EMS page frame and pages fit the machine",
+     [](Reading& r) -> std::string {
+       if (!r.Vector(0x67)) return r.m.memory.ems ? "EMS described, no vector" : "";
+       Registers f = r.Call(0x67, 0x4100), n = r.Call(0x67, 0x4200);
+       if (f.AH() != 0 || n.AH() != 0) return "";  // an error status: nothing to compare
+       uint16_t frame = f.bx;
+       if (frame != r.m.memory.emsPageFrame) return "frame " + Hex(frame);
+       bool adapterRom = (r.m.video.adapter == Adapter::kEga || r.m.video.adapter == Adapter::kVga) && frame < 0xC800;
+       if (frame < 0xC000 || frame > 0xEC00 || frame % 0x0400 != 0 || adapterRom) return "frame " + Hex(frame);
+       if (n.bx > n.dx) return "more free pages than pages";
+       if (r.m.quirks.emsOwnPool) return "";
+       return static_cast<uint32_t>(n.dx) * 16 <= r.m.memory.extendedKb ? "" : "more EMS than extended memory";
+     }},
+    {"the drivers fit DOS and the processor",
+     [](Reading& r) -> std::string {
+       int dos = r.m.dos.major * 100 + r.m.dos.minor;
+       if (r.m.resident.doskey && dos < 500) return "DOSKEY under DOS " + std::to_string(dos);
+       if (r.XmsLoaded() && !r.HasCmos()) return "XMS without an AT";
+       if (r.Vector(0x67) && r.m.processor < sim::Processor::k80386) return "EMS without a 386";
+       if (r.Vector(0x67) && !r.XmsLoaded()) return "EMM386 without HIMEM";
+       return "";
+     }},
+    {"the BIOS functions belong to the BIOS class",
+     [](Reading& r) -> std::string {
+       bool at = r.HasCmos(), enhanced = r.m.biosClass == BiosClass::kEnhancedAt;
+       Registers wait = r.Call(0x15, 0x8600), size = r.Call(0x15, 0x8800);
+       if (at == (wait.Carry() || size.Carry())) return "15h 86h/88h";
+       if (!at && r.Cmos(0x10) != 0xFF) return "a clock chip without an AT";
+       // With the buffer empty, 11h answers with the zero flag set; 12h always
+       // changes AX. A BIOS without them gives back the caller's registers,
+       // whose zero flag is clear.
+       Registers peek = r.Call(0x16, 0x1100), state = r.Call(0x16, 0x1200);
+       if (peek.Zero() != enhanced) return "16h 1100h answers with flags " + Hex(peek.flags);
+       if ((state.ax == 0x1200) == enhanced) return "16h 1200h answers " + Hex(state.ax);
+       if (enhanced && r.Call(0x16, 0x1200).AL() != r.Byte(0x417)) return "12h AL is not 0417h";
+       return "";
+     }},
+    {"the keyboard flag bytes belong to the keyboard and the BIOS",
+     [](Reading& r) -> std::string {
+       bool enhancedKeyboard = r.m.keyboard.kind == KeyboardKind::kEnhanced;
+       if (enhancedKeyboard && r.m.biosClass != BiosClass::kEnhancedAt) return "enhanced keyboard on an older BIOS";
+       if (!r.HasCmos() && r.m.keyboard.kind != KeyboardKind::kXt) return "AT keyboard on a PC or XT";
+       if (((r.Byte(0x496) & 0x10) != 0) != enhancedKeyboard) return "0496h " + Hex(r.Byte(0x496));
+       if (!r.HasCmos() && (r.Byte(0x496) | r.Byte(0x497)) != 0) return "enhanced-keyboard bytes on a PC or XT";
+       return "";
+     }},
+};
+
+TEST(MachineConsistency, EveryMachinePassesEveryCrossCheck) {
+  ASSERT_GE(sim::AllProfiles().size(), 6u);
+  for (const sim::Profile& p : sim::AllProfiles()) {
+    for (const Check& c : kChecks) {
+      Reading r(p);
+      std::string fault = c.run(r);
+      EXPECT_EQ(fault, "") << p.name << ": " << c.what;
+    }
+  }
+}
+
+// The checks catch what they are for: machines made wrong on purpose, one
+// fault each, fail exactly the row that names it.
+TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
+  struct Fault {
+    const char* check;  // the start of the row's text
+    std::function<void(sim::Profile&)> make;
+  } faults[] = {
+      {"the media bytes", [](sim::Profile& p) { std::swap(p.diskette.mediaA, p.diskette.mediaB); }},
+      {"the diskette table", [](sim::Profile& p) { p.diskette.parameters[4] = 9; }},
+      {"CMOS 17h/18h", [](sim::Profile& p) { p.memory.extendedKb = 7168; }},
+      {"CMOS 14h", [](sim::Profile& p) { p.cmos.equipment = 0x41; }},
+      {"the equipment word counts the serial", [](sim::Profile& p) { p.bios.equipment ^= 0x0200; }},
+      {"the start mode", [](sim::Profile& p) { p.video.mode = 7; }},
+      {"the BIOS functions", [](sim::Profile& p) { p.keyboard.extendedFunctions = false; }},
+      {"the EMS page frame", [](sim::Profile& p) { p.memory.emsPageFrame = 0xC000; }},
+  };
+  for (const Fault& f : faults) {
+    sim::Profile p = *sim::FindProfile("vga-at");
+    f.make(p);
+    for (const Check& c : kChecks) {
+      Reading r(p);
+      bool named = std::string(c.what).rfind(f.check, 0) == 0;
+      EXPECT_EQ(c.run(r).empty(), !named) << f.check << " / " << c.what;
+    }
+  }
+}
+
+// The same cross-checks as a user makes them, page against page: what page
+// B says of the drives and the memory, page C's table and media bytes, page
+// A's counts and page I's extended memory must tell one machine.
+struct ShownDrive {
+  const char* text;  // page B, rows 4 and 5
+  int sectors;
+  std::vector<int> states;  // media byte bits 2-0 on page C
+  int rate;                 // its bits 7-6
+};
+const ShownDrive kShownDrives[] = {
+    {"5.25\", 360 KB", 9, {0, 3}, 0x80},
+    {"5.25\", 1.2 MB", 15, {1, 2, 4, 5}, 0x00},
+    {"3.5\", 720 KB", 9, {7}, 0x80},
+    {"3.5\", 1.44 MB", 18, {7}, 0x00},
+};
+
+int Number(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+    else if (!digits.empty()) break;
+  }
+  return digits.empty() ? -1 : std::stoi(digits);
+}
+
+TEST(MachineConsistency, PagesTellOneMachine) {
+  for (const sim::Profile& p : sim::AllProfiles()) {
+    SCOPED_TRACE(p.name);
+    bool at = p.machine.biosClass == BiosClass::kAt || p.machine.biosClass == BiosClass::kEnhancedAt;
+    vt::Session s(p);
+    // Page B exists only on an AT: the others show the menu in its place.
+    for (const char* page : {"a", "b", "c", "d", "i"}) {
+      if (!at && page[0] == 'b') s.Snap();
+      else s.Keys(page).Idle(3).Snap().Key(sim::key::kEscape).Idle(2);
+    }
+    s.Key(sim::key::kEscape);
+    s.Run();
+    ASSERT_EQ(s.snaps().size(), 5u);
+    const vt::Snapshot& a = s.snap(0);
+    const vt::Snapshot& b = s.snap(1);
+    const vt::Snapshot& c = s.snap(2);
+    const vt::Snapshot& d = s.snap(3);
+    const vt::Snapshot& i = s.snap(4);
+    // Page D: the mode at start and the mode now, both monochrome or both colour.
+    bool monoStart = vt::ResultAt(d, 1) == "80x25 Monochrom";
+    EXPECT_EQ(monoStart, vt::ResultAt(d, 4) == "Text Monochrom") << d.Dump();
+    if (!at) {
+      EXPECT_EQ(Number(vt::ResultAt(c, 14)), 0) << c.Dump();
+      EXPECT_EQ(Number(vt::ResultAt(c, 15)), 0);
+      continue;
+    }
+    // Page B's drives against page A's count, page C's sectors and media bytes.
+    int named = 0, sectors = 0;
+    for (int drive = 0; drive < 2; ++drive) {
+      std::string type = vt::ResultAt(b, 4 + drive);
+      int media = Number(vt::ResultAt(c, 14 + drive));
+      const ShownDrive* shown = nullptr;
+      for (const ShownDrive& k : kShownDrives)
+        if (type == k.text) shown = &k;
+      if (!shown) {
+        EXPECT_EQ(type, "(nicht eingetragen)") << b.Dump();
+        EXPECT_EQ(media, 0) << c.Dump();
+        continue;
+      }
+      ++named;
+      sectors = std::max(sectors, shown->sectors);
+      bool state = false;
+      for (int st : shown->states) state = state || (media & 7) == st;
+      EXPECT_TRUE(state && (media & 0xC0) == shown->rate) << type << " with media byte " << media << "\n" << c.Dump();
+    }
+    if (named > 0) {
+      EXPECT_EQ(Number(vt::ResultAt(a, 12)), named) << a.Dump();
+      EXPECT_EQ(Number(vt::ResultAt(c, 9)), sectors) << c.Dump();
+    }
+    // Page B's equipment byte against page A's coprocessor.
+    bool coprocessor = (Number(vt::ResultAt(b, 3)) & 2) != 0;
+    EXPECT_EQ(coprocessor, vt::ResultAt(a, 9) == "erkannt") << a.Dump() << b.Dump();
+    // Page B's extended memory against page I: all of it with no XMS driver, none beside one.
+    int installed = Number(vt::ResultAt(b, 9));
+    int free = Number(vt::ResultAt(i, 11));
+    bool xms = vt::ResultAt(i, 10).find("JA") != std::string::npos;
+    EXPECT_EQ(free, xms ? 0 : installed) << b.Dump() << i.Dump();
+  }
+}
+
+}  // namespace

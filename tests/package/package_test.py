@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""VELKOR as users get it: the install into a prefix and the packages.
+
+  package_test.py SOURCE_DIR BUILD_DIR
+
+cmake --install into a fresh prefix, then the installed velkor run from
+another folder with nothing of the source or build tree on its way; then
+scripts/package.sh into a fresh folder: the DOS zip's files and the LSM's
+fields, LIESMICH.TXT in code page 437 with CR LF, the diskette image's FAT12
+files, the Debian package's files and fields.
+"""
+import os, shutil, subprocess, sys, tempfile, zipfile
+
+SOURCE, BUILD = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(what, ok, detail=""):
+    if not ok:
+        failures.append(f"{what}: {detail}")
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, **kw)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+exe = read(os.path.join(BUILD, "VELKOR.EXE"))
+work = tempfile.mkdtemp(prefix="velkor-package-")
+try:
+    # --- the install ---
+    prefix = os.path.join(work, "prefix")
+    p = run(["cmake", "--install", BUILD, "--prefix", prefix])
+    check("cmake --install", p.returncode == 0, p.stderr.decode())
+    files = sorted(os.path.relpath(os.path.join(d, f), prefix) for d, _, fs in os.walk(prefix) for f in fs)
+    check("installed files", files == ["bin/velkor", "share/doc/velkor/README.md", "share/man/man1/velkor.1",
+                                       "share/velkor/VELKOR.EXE"], repr(files))
+    velkor = os.path.join(prefix, "bin", "velkor")
+    check("bin/velkor executable", os.access(velkor, os.X_OK))
+    check("VELKOR.EXE as built", read(os.path.join(prefix, "share/velkor/VELKOR.EXE")) == exe)
+    check("README as in the sources",
+          read(os.path.join(prefix, "share/doc/velkor/README.md")) == read(os.path.join(SOURCE, "README.md")))
+
+    # From another folder, without TERM, with the build tree out of reach
+    # of the name: the program needs no file of its own.
+    elsewhere = os.path.join(work, "elsewhere")
+    os.mkdir(elsewhere)
+    env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
+    p = run([velkor, "--version"], cwd=elsewhere, env=env)
+    check("installed --version", p.returncode == 0 and p.stdout.startswith(b"velkor 2.02"), repr(p.stdout))
+    p = run([velkor, "--report"], cwd=elsewhere, env=env)
+    out = p.stdout.decode("utf-8", "replace")
+    check("installed --report", p.returncode == 0 and out.startswith("VELKOR V 2.02 - Bericht vom ")
+          and "M A U S" in out, f"{p.returncode} {p.stderr!r} {out[:100]!r}")
+    p = run(["readelf", "-d", velkor])
+    check("no run path into the build", BUILD.encode() not in p.stdout and SOURCE.encode() not in p.stdout)
+
+    # The man page: German sections, every option; rendered without warnings.
+    man = read(os.path.join(prefix, "share/man/man1/velkor.1")).decode("utf-8")
+    for section in ("BEZEICHNUNG", "ÜBERSICHT", "BESCHREIBUNG", "OPTIONEN", "TASTEN", "RECHNER", "BERICHT",
+                    "EXIT-STATUS"):
+        check("man page section " + section, f".SH {section}\n" in man)
+    for word in ("\\-\\-machine", "\\-\\-report", "\\-\\-version", "/D", "/R", "vga\\-at", "xt", "mono", "dosbox",
+                 "255"):
+        check("man page names " + word, word in man)
+    if shutil.which("groff"):
+        p = run(["groff", "-k", "-man", "-Tutf8", "-ww", "-z", os.path.join(prefix, "share/man/man1/velkor.1")],
+                env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
+        check("man page renders", p.returncode == 0 and p.stderr == b"", p.stderr.decode())
+
+    # --- the packages ---
+    dist = os.path.join(work, "dist")
+    p = run([os.path.join(SOURCE, "scripts", "package.sh"), "--build", BUILD, "--out", dist, "--no-build"])
+    check("package.sh", p.returncode == 0, p.stderr.decode())
+    made = sorted(os.listdir(dist)) if os.path.isdir(dist) else []
+    check("packages made", made == ["VELKOR.IMA", "velkor-2.02-dos.zip", "velkor_2.02_amd64.deb"], repr(made))
+
+    z = zipfile.ZipFile(os.path.join(dist, "velkor-2.02-dos.zip"))
+    names = sorted(z.namelist())
+    check("zip files", names == ["APPINFO/VELKOR.LSM", "BIN/VELKOR.EXE", "DOC/VELKOR/LIESMICH.TXT"], repr(names))
+    check("zip VELKOR.EXE", z.read("BIN/VELKOR.EXE") == exe)
+
+    lsm = z.read("APPINFO/VELKOR.LSM")
+    check("LSM CR LF", lsm.count(b"\r\n") == lsm.count(b"\n") and lsm.endswith(b"\r\n"))
+    lines = lsm.decode("cp437").split("\r\n")
+    check("LSM begins and ends", lines[0] == "Begin3" and lines[-2] == "End", repr(lines[:1] + lines[-2:]))
+    fields = {}
+    for line in lines[1:-2]:
+        if line[:1] != " ":
+            key, _, value = line.partition(":")
+            fields[key] = value.strip()
+    check("LSM title", fields.get("Title") == "VELKOR", repr(fields))
+    check("LSM version", fields.get("Version") == "2.02")
+    date = fields.get("Entered-date", "")
+    check("LSM date", len(date) == 10 and date[4] == "-" and date[7] == "-" and date.replace("-", "").isdigit(), date)
+    check("LSM description", len(fields.get("Description", "")) > 20)
+    check("LSM keywords", "Hardware" in fields.get("Keywords", ""))
+    check("LSM author", fields.get("Author") == "das VELKOR-Projekt")
+    check("LSM platforms", fields.get("Platforms") == "DOS")
+
+    readme = z.read("DOC/VELKOR/LIESMICH.TXT")
+    check("LIESMICH CR LF", readme.count(b"\r\n") == readme.count(b"\n") and b"\r\n" in readme
+          and readme.count(b"\r") == readme.count(b"\n"))
+    check("LIESMICH code page 437", b"\x84" in readme and b"\x81" in readme and b"\xc3" not in readme)
+    text = readme.decode("cp437")
+    for word in ("VELKOR /D", "VELKOR /R", "386", "Escape", "Exit-Codes", "255", "Länderdaten"):
+        check("LIESMICH names " + word, word in text)
+
+    # The diskette: 1.44 MB, FAT12, the two files as in the zip.
+    image = os.path.join(dist, "VELKOR.IMA")
+    check("image size", os.path.getsize(image) == 1474560)
+    boot = read(image)[:512]
+    check("image FAT12", boot[0x36:0x3E] == b"FAT12   " and boot[510:512] == b"\x55\xaa", repr(boot[0x36:0x3E]))
+    p = run(["mdir", "-b", "-i", image, "::"], env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+    listed = sorted(p.stdout.decode().split())
+    check("image files", listed == ["::/LIESMICH.TXT", "::/VELKOR.EXE"], repr(listed))
+    for name, data in (("VELKOR.EXE", exe), ("LIESMICH.TXT", readme)):
+        p = run(["mtype", "-i", image, "::" + name], env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+        check("image " + name, p.stdout == data)
+
+    # The Debian package of the terminal build.
+    deb = os.path.join(dist, "velkor_2.02_amd64.deb")
+    p = run(["dpkg-deb", "-c", deb])
+    paths = sorted(l.split()[-1] for l in p.stdout.decode().splitlines() if not l.endswith("/"))
+    check("deb files", paths == ["./usr/bin/velkor", "./usr/share/doc/velkor/README.md",
+                                 "./usr/share/man/man1/velkor.1", "./usr/share/velkor/VELKOR.EXE"], repr(paths))
+    for field, value in (("Package", "velkor"), ("Version", "2.02")):
+        p = run(["dpkg-deb", "-f", deb, field])
+        check("deb " + field, p.stdout.decode().strip() == value, p.stdout)
+    p = run(["dpkg-deb", "-f", deb, "Depends"])
+    check("deb depends on ncurses", b"libncursesw6" in p.stdout, p.stdout)
+finally:
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("package_test: all checks passed")

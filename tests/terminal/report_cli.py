@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""The report and the version of the terminal build, without a terminal.
+
+velkor --report, velkor /R and velkor -r write the report to standard output
+in UTF-8 with LF, to a pipe or a file, without ncurses and without TERM;
+a standard output that takes nothing (/dev/full) ends with exit code 1 and
+the message on standard error; --version prints the version.
+"""
+import os, subprocess, sys, tempfile
+
+BIN = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), "..", "..", "build", "velkor")
+HEADER = "VELKOR V 2.02 - Bericht vom "
+MESSAGE = "VELKOR: Der Bericht konnte nicht geschrieben werden."
+failures = []
+
+
+def check(what, ok, detail=""):
+    if not ok:
+        failures.append(f"{what}: {detail}")
+
+
+def run(args, stdout=subprocess.PIPE):
+    env = {k: v for k, v in os.environ.items() if k != "TERM"}
+    return subprocess.run([BIN] + args, stdin=subprocess.DEVNULL, stdout=stdout,
+                          stderr=subprocess.PIPE, env=env, timeout=30)
+
+
+def titles(text):
+    """The page titles: spaced out ("M A U S"), each after a blank line."""
+    lines = text.split("\n")
+    return [lines[i].strip() for i in range(1, len(lines))
+            if lines[i - 1] == "" and len(lines[i].strip()) > 2
+            and lines[i].strip()[0].isalpha() and lines[i].strip()[1] == " "]
+
+
+# The report through a pipe, for each way to ask for it.
+reports = {}
+for args in (["--report"], ["/R"], ["-r"], ["--machine", "xt", "--report"], ["--report", "--machine=mono"]):
+    p = run(args)
+    name = " ".join(args)
+    check(name + " exit code", p.returncode == 0, f"{p.returncode}, stderr {p.stderr!r}")
+    check(name + " stderr", p.stderr == b"", repr(p.stderr))
+    raw = p.stdout
+    check(name + " no CR", b"\r" not in raw)
+    check(name + " no terminal control", b"\x1b" not in raw)
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError as e:
+        check(name + " UTF-8", False, str(e))
+        continue
+    check(name + " header", text.startswith(HEADER), text[:80])
+    check(name + " umlaut", "Erklärung / Bedeutung:" in text)
+    check(name + " ends with LF", text.endswith("\n"))
+    reports[name] = text
+
+at = titles(reports.get("--report", ""))
+check("AT pages", len(at) == 15 and at[0] == "H A R D W A R E  -  K O N F I G U R A T I O N"
+      and "C M O S  -  S E T U P" in at and at[-1] == "M A U S", repr(at))
+check("/R is --report", titles(reports.get("/R", "")) == at)
+check("-r is --report", titles(reports.get("-r", "")) == at)
+xt = titles(reports.get("--machine xt --report", ""))
+check("XT has no CMOS page", xt == [t for t in at if t != "C M O S  -  S E T U P"], repr(xt))
+check("mono machine", titles(reports.get("--report --machine=mono", "")) == at)
+
+# Into a file.
+with tempfile.NamedTemporaryFile() as f:
+    p = run(["--report"], stdout=f)
+    f.seek(0)
+    data = f.read().decode("utf-8")
+    check("file exit code", p.returncode == 0, p.returncode)
+    check("file report", data.startswith(HEADER) and titles(data) == at)
+
+# A standard output that takes nothing.
+with open("/dev/full", "wb") as full:
+    p = run(["--report"], stdout=full)
+    check("/dev/full exit code", p.returncode == 1, p.returncode)
+    check("/dev/full message", p.stderr.decode("utf-8") == MESSAGE + "\n", repr(p.stderr))
+
+# The version.
+p = run(["--version"])
+check("--version", p.returncode == 0 and p.stdout.decode().startswith("velkor 2.02"), repr(p.stdout))
+with open("/dev/full", "wb") as full:
+    p = run(["--version"], stdout=full)
+    check("--version to /dev/full", p.returncode == 1, p.returncode)
+
+# An unknown machine is refused before anything is written.
+p = run(["--machine", "nosuch", "--report"])
+check("unknown machine", p.returncode == 2 and p.stdout == b"", p.returncode)
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("report_cli: all checks passed")
