@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,9 +63,6 @@ void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& ca
   }
   ASSERT_EQ(run.snaps.size(), calls.size() + 1) << "run from " << first;
   for (size_t i = 0; i < calls.size(); ++i) {
-    if (std::getenv("VELKOR_SWEEP_LIST"))
-      std::printf("%-40.40s %s\n", calls[i]->what,
-                  run.snaps[i + 1].Trimmed(25).find("Keine") != std::string::npos ? "refused" : "called");
     EXPECT_EQ(run.screens[i + 1].mode, 3) << calls[i]->what;
     EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[i + 1], calls[i]->refused), "") << calls[i]->what;
   }
