@@ -36,6 +36,17 @@ const std::vector<TypedCall>& HostileCalls() {
       {"protected mode", "15", {{kAH, "89"}}, true, false},
       {"video parameter table, not code", "1D", {}, true, false},
       {"DOS's far jump for CP/M-style calls, not a vector", "30", {}, true, false},
+      {"APM: power off", "15", {{kAH, "53"}, {kAL, "7"}, {kBL, "1"}, {kCL, "3"}}, true, false},
+      {"APM: standby, which comes back", "15", {{kAH, "53"}, {kAL, "7"}, {kBL, "1"}, {kCL, "1"}}, false, false},
+      {"event wait: a flag byte written at ES:BX later", "15", {{kAH, "83"}, {kDH, "10"}}, true, false},
+      {"event wait cancelled", "15", {{kAH, "83"}, {kAL, "1"}}, false, false},
+      {"mouse event routine at ES:DX for every event", "33", {{kAL, "C"}, {kCL, "FF"}}, true, false},
+      {"mouse event routine for no event", "33", {{kAL, "C"}}, false, false},
+      {"EMS: alter the page map and jump", "67", {{kAH, "55"}}, true, false},
+      {"IOCTL: write a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "41"}}, true, false},
+      {"IOCTL: read a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "61"}}, false, false},
+      {"FAT32 absolute disk write", "21", {{kAH, "73"}, {kAL, "5"}, {kSI, "1"}}, true, false},
+      {"diskette BIOS at 40h: format a track", "40", {{kAH, "5"}}, true, false},
   };
   return calls;
 }
