@@ -17,8 +17,9 @@ const uint8_t kStandardOutput = 1, kStandardError = 2;
 
 // Writes n characters at a 1-based column over what the line holds, as the
 // screen would show them; nothing goes past the last column.
-void Place(Text& line, uint8_t column, const uint8_t* p, uint8_t n) {
-  while (line.len + 1 < column) line.Append(' ');
+template <unsigned Line>
+void Place(ShortText<Line>& line, uint8_t column, const uint8_t* p, uint8_t n) {
+  while (line.len + 1 < column && line.len < kLineWidth) line.Append(' ');
   for (uint8_t i = 0; i < n; ++i) {
     unsigned at = column - 1u + i;
     if (at >= kLineWidth) break;
@@ -26,13 +27,20 @@ void Place(Text& line, uint8_t column, const uint8_t* p, uint8_t n) {
     else line.Append(p[i]);
   }
 }
-template <unsigned Cap>
-void Place(Text& line, uint8_t column, const ShortText<Cap>& t) {
+template <unsigned Line, unsigned Cap>
+void Place(ShortText<Line>& line, uint8_t column, const ShortText<Cap>& t) {
   Place(line, column, t.ch, t.len);
 }
 
+// Trailing blanks go; a low glyph at the end (an arrowhead) stays.
+Text WithoutTrailingBlanks(const Text& t) {
+  Text r(t);
+  while (r.len > 0 && r.ch[r.len - 1] == ' ') --r.len;
+  return r;
+}
+
 void Out(const Text& line) {
-  if (WriteHandleLine(kStandardOutput, TrimTrailing(line))) {
+  if (WriteHandleLine(kStandardOutput, WithoutTrailingBlanks(line))) {
     CheckBreak();
     return;
   }
@@ -40,9 +48,14 @@ void Out(const Text& line) {
   Terminate(1);
 }
 
-// The page as the frame and the table would draw it: the title centred,
-// the heads and the fields at their columns.
-void WritePage() {
+// The table's rows as the screen shows them, window rows 6 to 20; a live
+// step of the page writes into them too (ReportPlace).
+const uint8_t kFirstTableRow = 6;
+ShortText<kLineWidth> rows[kResultRows];
+
+// The page as the frame, the table and its live step would draw it: the
+// title centred, the heads and the fields at their columns.
+void WritePage(const PageEntry& page) {
   Text line;
   Place(line, static_cast<uint8_t>(40 - PageTitle.len / 2), PageTitle);
   Out(line);
@@ -50,19 +63,19 @@ void WritePage() {
   line.Clear();
   for (int i = 0; i < 3; ++i) Place(line, kColumns[i], ColumnHeads[i]);
   Out(line);
-  uint8_t last = 0;
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     const ResultRow& r = ResultTable[i];
-    if (r.Label.len || r.Result.len || r.Source.len) last = i;
+    ShortText<kLineWidth>& row = rows[i - 1];
+    row.Clear();
+    Place(row, kColumns[0], r.Label);
+    Place(row, kColumns[1], r.Result);
+    Place(row, kColumns[2], r.Source);
   }
-  for (uint8_t i = 1; i <= last; ++i) {
-    const ResultRow& r = ResultTable[i];
-    line.Clear();
-    Place(line, kColumns[0], r.Label);
-    Place(line, kColumns[1], r.Result);
-    Place(line, kColumns[2], r.Source);
-    Out(line);
-  }
+  if (page.liveStep) page.liveStep();
+  uint8_t last = 0;
+  for (uint8_t i = 0; i < kResultRows; ++i)
+    if (WithoutTrailingBlanks(Text(rows[i])).len) last = static_cast<uint8_t>(i + 1);
+  for (uint8_t i = 0; i < last; ++i) Out(Text(rows[i]));
 }
 
 // Out of line, so its texts are off the stack before the pages run.
@@ -76,6 +89,21 @@ __attribute__((noinline)) void WriteHeader() {
 }
 
 }  // namespace
+
+void ReportPlace(uint8_t column, uint8_t windowRow, const uint8_t* p, uint8_t n) {
+  if (windowRow < kFirstTableRow || windowRow >= kFirstTableRow + kResultRows) return;
+  // The characters a console, a printer or TYPE would act on (bell to
+  // return, end of file, escape) become blanks; the screen shows most of them
+  // blank too. The other low codes are glyphs, the arrowheads among them.
+  uint8_t plain[kLineWidth];
+  if (n > sizeof plain) n = sizeof plain;
+  for (uint8_t i = 0; i < n; ++i) {
+    uint8_t c = p[i];
+    bool acts = c == 0x00 || (c >= 0x07 && c <= 0x0D) || c == 0x1A || c == 0x1B;
+    plain[i] = acts ? ' ' : c;
+  }
+  Place(rows[windowRow - kFirstTableRow], column, plain, n);
+}
 
 bool WriteHandleLine(uint16_t handle, const Text& line) {
   FarAddress buffer = ScratchArea();
@@ -107,7 +135,7 @@ void RunReport() {
     page->routine();
     if (page->closing) page->closing();
     Out(Text());
-    WritePage();
+    WritePage(*page);
   }
   Terminate(0);
 }

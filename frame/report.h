@@ -12,3 +12,7 @@ extern bool ReportMode;  // /R or -R on the command line
 // One line and its CR LF on a DOS handle (1 standard output, 2 standard
 // error); false when DOS took less than all of it.
 bool WriteHandleLine(uint16_t handle, const Text& line);
+
+// Writes characters into the report's line of a window row of the table
+// (6 to 20), at a 1-based column, as a page's live step would draw them.
+void ReportPlace(uint8_t column, uint8_t windowRow, const uint8_t* p, uint8_t n);

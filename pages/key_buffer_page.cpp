@@ -1,5 +1,6 @@
 #include "pages/key_buffer_page.h"
 
+#include "frame/report.h"
 #include "frame/state.h"
 #include "probes/keyboard.h"
 #include "probes/machine.h"
@@ -52,9 +53,24 @@ Text RowResult(uint8_t row) {
   }
 }
 
+// The live part goes onto the screen, or into the report's lines when the
+// page is read for the report.
 void WriteAt(uint8_t column, uint8_t row, const Text& text) {
+  if (ReportMode) {
+    ReportPlace(column, row, text.ch, text.len);
+    return;
+  }
   MoveCursor(column, row);
   WriteText(text);
+}
+
+void WriteCharAt(uint8_t column, uint8_t row, uint8_t ch) {
+  if (ReportMode) {
+    ReportPlace(column, row, &ch, 1);
+    return;
+  }
+  MoveCursor(column, row);
+  WriteChar(ch);
 }
 
 Text Decimal3(uint8_t v) { return PadLeft(DecimalText(v), ' ', 3); }
@@ -69,10 +85,8 @@ void DrawEntries() {
     WriteAt(column, 8, Decimal3(hi));
     // The character, or for an extended key its scan code; the controls
     // of the screen layer (beep, backspace, line feed, return) leave the blank.
-    MoveCursor(static_cast<uint8_t>(column + 2), 9);
-    WriteChar(' ');
-    MoveCursor(static_cast<uint8_t>(column + 2), 9);
-    WriteChar(lo != 0 ? lo : hi);
+    WriteCharAt(static_cast<uint8_t>(column + 2), 9, ' ');
+    WriteCharAt(static_cast<uint8_t>(column + 2), 9, lo != 0 ? lo : hi);
   }
 }
 
@@ -93,9 +107,8 @@ bool ShowWaitingKey(uint16_t head) {
   }
   WriteAt(35, 18, code);
   WriteAt(35, 19, Text("    "));
-  MoveCursor(35, 19);
-  if (v > 0x1F) WriteChar(v);
-  else WriteText(KeyName(v));
+  if (v > 0x1F) WriteCharAt(35, 19, v);
+  else WriteAt(35, 19, Text(KeyName(v)));
   // Only the character code means Escape: an extended key whose scan code
   // is 1Bh (Alt+]) does not end the page.
   return ch == kEscape;
@@ -106,10 +119,8 @@ void DrawArrowheads(uint16_t head, uint16_t tail) {
   for (uint8_t k = 0; k < kEntries; ++k) {
     uint16_t entry = static_cast<uint16_t>(kBufferStart + 2 * k);
     uint8_t column = static_cast<uint8_t>(13 + 4 * k);
-    MoveCursor(column, 6);
-    WriteChar(entry == head ? kDownArrowhead : ' ');
-    MoveCursor(column, 10);
-    WriteChar(entry == tail ? kUpArrowhead : ' ');
+    WriteCharAt(column, 6, entry == head ? kDownArrowhead : ' ');
+    WriteCharAt(column, 10, entry == tail ? kUpArrowhead : ' ');
   }
   UseHighIntensity();
 }
@@ -142,12 +153,12 @@ bool ShowKeyBuffer() {
   WriteYesNo(14, dos);
   WriteYesNo(15, standard);
   WriteYesNo(16, extended);
-  WaitMs(50);
+  if (!ReportMode) WaitMs(50);
   bool more = true;
   if (standard || (extended && IsAtClass)) {
     if (ShowWaitingKey(head)) {
       more = false;  // the menu's FlushKeys takes the Escape
-    } else if (standard) {
+    } else if (standard && !ReportMode) {  // a report only looks
       GetKey();
     }
   }

@@ -60,6 +60,7 @@ class DateEditor {
   }
   bool IsPoint(uint8_t at) const { return at == f_.point1 || at == f_.point2; }
   void CheckDayFirstDate();
+  void BlankImpossibleUnits();
 
   const DateForm& f_;
   Text copy_;
@@ -74,6 +75,19 @@ bool DateEditor::Refused(uint8_t digit) const {
   if (p_ == m + 1)
     return (copy_.At(m) == '0' && digit == '0') || (copy_.At(m) == '1' && digit > '2');
   return false;
+}
+
+// A tens digit typed over the units of another number (the date is being
+// typed over, or out of order) could make a day above 31 or a month above
+// 12 or 00: those units are blanked, to be typed next.
+void DateEditor::BlankImpossibleUnits() {
+  uint8_t d = f_.dayTens, m = f_.monthTens;
+  uint8_t units = copy_.At(p_ + 1u);
+  if (!IsDigit(units)) return;
+  uint8_t tens = copy_.At(p_);
+  bool impossible = (p_ == d && tens == '3' && units > '1') ||
+                    (p_ == m && ((tens == '1' && units > '2') || (tens == '0' && units == '0')));
+  if (impossible) Blank(static_cast<uint8_t>(p_ + 1));
 }
 
 // Once a day-month pair or the year of 29 February is complete.
@@ -103,6 +117,7 @@ bool DateEditor::Handle(KeyCode key, bool keepGoing) {
     uint8_t digit = static_cast<uint8_t>(key);
     if (Refused(digit)) return true;
     Set(p_, digit);
+    BlankImpossibleUnits();
     if (p_ < kLength) ++p_;
     if (IsPoint(p_)) {
       Set(p_, '.');

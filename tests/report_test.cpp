@@ -39,9 +39,12 @@ struct Report {
 Report RunReport(const std::string& profile, const std::vector<std::string>& params = {"/R"},
                  bool keyTaken = false) {
   vt::Session s(profile);
-  // As after the menu key that opens a page: one key through the buffer.
+  // Page O looks at the keyboard once; the script must not end the run there.
+  s.Idle(1000);
+  // As after the menu key that opens page O, the page that shows the
+  // buffer: that key through the buffer.
   if (keyTaken) {
-    s.pc().PushKey(0x1E61);
+    s.pc().PushKey(0x184F);
     s.pc().PopKey();
   }
   Report r;
@@ -118,8 +121,9 @@ class ReportOfProfile : public ::testing::TestWithParam<std::string> {};
 // Each page of the report against the page the menu opens: the title and
 // the heads where the frame puts them, and every field of every row where
 // the table puts it. A field the report leaves empty is blank on the
-// screen too, except where a page draws a live part over the table (the
-// bit panels of G and H, the buffer of O).
+// screen too, except where a page draws a live part over the table that
+// the report leaves out (the bit panels of G and H); page O's buffer and key
+// states are in it.
 TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
   const std::string profile = GetParam();
   Report report = RunReport(profile, {"/R"}, true);
@@ -133,7 +137,9 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
   std::vector<vt::Snapshot> screens;
   for (const PageEntry* e : pages) {
     vt::Session s(profile);
-    s.Keys(std::string(1, static_cast<char>(e->key))).Idle(1).Snap();
+    // Page O draws its buffer around its polls: caught after a whole step.
+    int polls = e->key == 'O' ? 4 : 1;
+    s.Keys(std::string(1, static_cast<char>(e->key))).Idle(polls).Snap();
     s.Run();
     ASSERT_EQ(s.snaps().size(), 1u) << static_cast<char>(e->key);
     screens.push_back(s.snap(0));
@@ -152,7 +158,7 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
     SCOPED_TRACE(std::string("page ") + key + "\n" + screen.Dump());
     EXPECT_EQ(Field(page[0], 4, 74), Trim(screen.Text(4, 5, 74)));
     EXPECT_EQ(Field(page[1], 4, 74), Trim(screen.Text(4, 7, 74)));
-    bool live = key == 'G' || key == 'H' || key == 'O';
+    bool live = key == 'G' || key == 'H';
     for (int row = 1; row <= 15; ++row) {
       std::string line = row + 1 < static_cast<int>(page.size()) ? page[row + 1] : "";
       int screenRow = row + 8;
@@ -162,8 +168,13 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
         std::string shown = Trim(screen.Text(f.first, screenRow, f.second));
         if (report.empty() && live) continue;
         if (f.first == 35 && FollowsTheClock(label)) continue;
-        // Page O's buffer stands right of its labels.
-        if (key == 'O' && f.first == 5) shown = shown.substr(0, report.size());
+        // Page O's buffer stands right of its labels, over the other columns.
+        if (key == 'O' && row <= 5) {
+          if (f.first == 5) {
+            EXPECT_EQ(Field(line, 5, 73), Trim(screen.Text(5, screenRow, 73))) << "row " << row;
+          }
+          continue;
+        }
         EXPECT_EQ(report, shown) << "row " << row << " column " << f.first;
       }
     }

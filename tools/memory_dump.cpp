@@ -127,9 +127,14 @@ void PreviousSegment() {
   DumpSegment = DumpSegment < 0x1000u ? 0xF000 : static_cast<uint16_t>(DumpSegment - 0x1000u);
 }
 
+// The page shows the first megabyte: a segment typed near the top reaches
+// past 1 MB, where the real machine with its A20 gate open (DOS=HIGH) would
+// give the memory above it, so the address is wrapped as the Absolut field
+// shows it. A page is 100h-aligned and never crosses the wrap.
 void ReadDumpPage() {
-  for (unsigned i = 0; i < 256; ++i)
-    DumpBuffer[i] = PeekByte(DumpSegment, static_cast<uint16_t>(DumpOffset + i));
+  uint32_t linear = ((static_cast<uint32_t>(DumpSegment) << 4) + DumpOffset) & 0xFFFFFu;
+  uint16_t segment = static_cast<uint16_t>(linear >> 4);
+  for (unsigned i = 0; i < 256; ++i) DumpBuffer[i] = PeekByte(segment, static_cast<uint16_t>(i));
 }
 
 void DrawDump() {

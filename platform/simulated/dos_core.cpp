@@ -62,8 +62,8 @@ void FillCountryRecord(Pc& pc, uint32_t at, FarAddress caseMap) {
 
 void InstallDosCore(Pc& pc) {
   FarAddress caseMap = pc.ServeDosRoutine(
-      [](Registers& r) {
-        if (r.AL() >= 0x80) r.SetAL(DosUpperCase(r.AL()));
+      [&pc](Registers& r) {
+        if (r.AL() >= 0x80 && pc.profile().dos.caseMapUpcases) r.SetAL(DosUpperCase(r.AL()));
       },
       0xCB);
 

@@ -263,6 +263,7 @@ Machine Dosbox() {
   m.dos.country = 1;
   m.dos.countryRecordSize = 24;
   m.dos.consoleAsksBios = false;
+  m.dos.caseMapUpcases = false;
   m.dosSettings.drives = "--f";  // C: mounted; drive Z: of DOSBox's own is beyond what is asked
   m.dosSettings.listBlockDevices = 0;  // DOSBox keeps no drive in its list of lists
   m.dosSettings.lastDrive = 26;

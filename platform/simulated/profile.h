@@ -100,6 +100,9 @@ struct DosProfile {
   // Function 0Bh asks the keyboard BIOS, a keyboard poll as MS-DOS's console
   // driver makes it; DOSBox's DOS looks at the BIOS buffer itself.
   bool consoleAsksBios = true;
+  // The case-map routine of the country record upper-cases 80h to FFh as the
+  // country's table says; DOSBox's hands every character back unchanged.
+  bool caseMapUpcases = true;
 };
 
 // DOS beyond its version: settings, drives, memory (dos_system.cpp).

@@ -233,6 +233,12 @@ DosboxSession& DosboxSession::SetByte(uint16_t offset, uint8_t value) {
   return *this;
 }
 
+DosboxSession& DosboxSession::PortOut(uint16_t port, uint8_t value) {
+  Add(vtdos::kStepPortOut, port);
+  steps_.back().value = value;
+  return *this;
+}
+
 DosboxSession& DosboxSession::Mark() {
   Add(vtdos::kStepMark);
   return *this;

@@ -51,6 +51,8 @@ class DosboxSession {
   DosboxSession& DivideByZero();  // a DIV by zero at one of the program's polls
   // Writes a byte of the first 64 KB (the keyboard flags at 0417h...).
   DosboxSession& SetByte(uint16_t offset, uint8_t value);
+  // Writes a byte to an I/O port (02h to port 92h opens the A20 gate).
+  DosboxSession& PortOut(uint16_t port, uint8_t value);
   // The program's idle polls so far and the BIOS tick count, into marks().
   DosboxSession& Mark();
   // The steps between LoopStart and LoopEnd run `passes` times in all.

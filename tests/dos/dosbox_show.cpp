@@ -49,8 +49,16 @@ int main(int argc, char** argv) {
     else s->Keys(a);
   }
   int code = s->Run(params);
-  for (size_t i = 0; i < s->snaps().size(); ++i) std::printf("snapshot %zu (after %u idle polls):\n%s", i, s->screens()[i].polls, s->snap(i).Dump().c_str());
-  std::printf("final:\n%s", s->final().Dump().c_str());
+  for (size_t i = 0; i < s->snaps().size(); ++i) {
+    const vt::Snapshot& n = s->snap(i);
+    std::printf("snapshot %zu (after %u idle polls):\n%s", i, s->screens()[i].polls, n.Dump().c_str());
+    std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", n.cursorColumn, n.cursorRow,
+                n.cursorStart, n.cursorEnd);
+  }
+  const vt::Snapshot& f = s->final();
+  std::printf("final:\n%s", f.Dump().c_str());
+  std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", f.cursorColumn, f.cursorRow,
+              f.cursorStart, f.cursorEnd);
   std::printf("exit code %d, stack used %d of %d bytes\n", code, s->StackUsed(), s->StackSize());
   for (int v : s->ChangedVectors()) std::printf("vector %02Xh not restored\n", v);
   return 0;

@@ -162,6 +162,12 @@ void RunSteps() {
         PokeByte(0, s.arg, s.value);
         break;
       }
+      case kStepPortOut: {
+        uint16_t port = s.arg;
+        uint8_t value = s.value;
+        asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
+        break;
+      }
       case kStepMark:
         if (result.marks < kMaxMarks) {
           Mark& m = result.mark[result.marks++];

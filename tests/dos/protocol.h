@@ -18,6 +18,7 @@ enum StepKind : uint8_t {
   kStepDosBreak = 'C',   // interrupt 23h, as DOS calls it on Ctrl-C
   kStepDivide = 'Z',     // a division by zero, in the program's context
   kStepSetByte = 'P',    // arg: offset in segment 0000h; value: the byte
+  kStepPortOut = 'O',    // arg: an I/O port; value: the byte written to it
   kStepMark = 'M',       // the idle polls so far and the BIOS tick count into the result
   kStepLoopStart = '[',  // the steps up to the next kStepLoopEnd repeat
   kStepLoopEnd = ']',    // arg: passes in all
@@ -26,7 +27,7 @@ enum StepKind : uint8_t {
 
 struct __attribute__((packed)) Step {
   uint8_t kind;
-  uint8_t value;  // kStepSetByte only
+  uint8_t value;  // kStepSetByte and kStepPortOut only
   uint16_t arg;
 };
 

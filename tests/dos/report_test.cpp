@@ -63,6 +63,7 @@ std::string Differences(const std::vector<std::string>& a, const std::vector<std
 
 std::string SimulatedReport() {
   vt::Session s("dosbox", vt::kDefaultStart);
+  s.Idle(1000);  // page O looks at the keyboard once
   EXPECT_EQ(s.Run({"/R"}), 0);
   return s.pc().standardOutput;
 }
@@ -77,6 +78,7 @@ struct DosReport {
 DosReport RunInDosbox(const std::string& params) {
   vt::DosboxSession s;
   s.StartAt(1994, 12, 5, 9, 5, 3);
+  s.Idle(1000);  // page O looks at the keyboard once
   DosReport r;
   r.code = s.Run(params + " > REPORT.TXT");
   r.report = s.File("REPORT.TXT");

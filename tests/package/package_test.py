@@ -9,7 +9,7 @@ scripts/package.sh into a fresh folder: the DOS zip's files and the LSM's
 fields, LIESMICH.TXT in code page 437 with CR LF, the diskette image's FAT12
 files, the Debian package's files and fields.
 """
-import os, shutil, subprocess, sys, tempfile, zipfile
+import os, re, shutil, subprocess, sys, tempfile, zipfile
 
 SOURCE, BUILD = sys.argv[1], sys.argv[2]
 failures = []
@@ -64,9 +64,15 @@ try:
     for section in ("BEZEICHNUNG", "ÜBERSICHT", "BESCHREIBUNG", "OPTIONEN", "TASTEN", "RECHNER", "BERICHT",
                     "EXIT-STATUS"):
         check("man page section " + section, f".SH {section}\n" in man)
-    for word in ("\\-\\-machine", "\\-\\-report", "\\-\\-version", "/D", "/R", "vga\\-at", "xt", "mono", "dosbox",
-                 "255"):
+    for word in ("\\-\\-machine", "\\-\\-report", "\\-\\-version", "/D", "/R", "255"):
         check("man page names " + word, word in man)
+    # Every machine the program offers has its entry under RECHNER.
+    p = run([velkor, "--help"], cwd=elsewhere, env=env)
+    machines = re.findall(r"^ {6}(\S+) {2,}", p.stdout.decode("utf-8"), re.M)
+    check("--help lists machines", len(machines) >= 6, repr(machines))
+    listed = man[man.index(".SH RECHNER"):man.index(".SH BERICHT")]
+    for name in machines:
+        check("man page describes machine " + name, ".B " + name.replace("-", "\\-") + "\n" in listed)
     if shutil.which("groff"):
         p = run(["groff", "-k", "-man", "-Tutf8", "-ww", "-z", os.path.join(prefix, "share/man/man1/velkor.1")],
                 env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
