@@ -8,6 +8,10 @@ extern uint8_t ExitCode;       // 0, a failure's number, or 255 after a break
 extern void (*ExitProc)();     // head of the exit chain; each one restores its predecessor
 extern FarAddress ErrorAddress;  // where a run-time failure happened
 extern bool FailureHappened;
+// What caused a failure that has no code address on its machine (a signal
+// on the host), written in the failure line in place of the address; 0
+// where the address tells.
+extern const char* FailureCause;
 
 // Runs the exit chain and leaves the program with code.
 [[noreturn]] void Terminate(uint8_t code);

@@ -25,6 +25,7 @@ uint8_t ExitCode = 0;
 void (*ExitProc)() = 0;
 FarAddress ErrorAddress = {0, 0};
 bool FailureHappened = false;
+const char* FailureCause = 0;
 
 namespace {
 
@@ -132,10 +133,15 @@ void Terminate(uint8_t code) {
   if (FailureHappened) {
     Text line("  Runtime-Error ");
     line.Append(DecimalText(code));
-    line.Append(" bei ");
-    line.Append(HexWord(ErrorAddress.segment));
-    line.Append(':');
-    line.Append(HexWord(ErrorAddress.offset));
+    if (FailureCause) {
+      line.Append(" durch ");
+      line.Append(FailureCause);
+    } else {
+      line.Append(" bei ");
+      line.Append(HexWord(ErrorAddress.segment));
+      line.Append(':');
+      line.Append(HexWord(ErrorAddress.offset));
+    }
     if (ReportMode) {
       line.Append(", Interner PCode: ");
       line.Append(PCode);
@@ -164,6 +170,7 @@ void VelkorMain(const uint8_t* tail, uint8_t length) {
   ExitCode = 0;
   ExitProc = 0;
   FailureHappened = false;
+  FailureCause = 0;
   terminating = false;
   InitScreen();
   InitUpcase();

@@ -237,6 +237,36 @@ const uint8_t kMachineOp = 0xF0, kRawKey = 0xF8, kBreak = 0xFF;
 // A run of a page that waits (B: 500 ms a cycle) ends after this many steps.
 const int kWaitsPerRun = 100000;
 
+// What VELKOR must leave as it found it: the vector table (22h aside, DOS's
+// return address of each exec), the current PSP and the video mode.
+struct VelkorState {
+  std::vector<uint8_t> vectors;
+  uint16_t psp;
+  uint8_t mode;
+  uint16_t columns;
+
+  static VelkorState Of(sim::Pc& pc) {
+    VelkorState v;
+    v.vectors.assign(pc.Raw(0), pc.Raw(0) + 0x400);
+    std::fill(v.vectors.begin() + 0x22 * 4, v.vectors.begin() + 0x23 * 4, 0);
+    Registers r = ZeroRegisters();
+    r.ax = 0x5100;
+    pc.Interrupt(0x21, r);
+    v.psp = r.bx;
+    v.mode = pc.Read8(0x449);
+    v.columns = pc.Read16(0x44A);
+    return v;
+  }
+  std::string Compare(const VelkorState& after) const {
+    for (int n = 0; n < 256; ++n)
+      if (std::memcmp(&vectors[n * 4], &after.vectors[n * 4], 4) != 0)
+        return "vector " + std::to_string(n) + " not as VELKOR found it";
+    if (psp != after.psp) return "another current PSP after VELKOR";
+    if (mode != after.mode || columns != after.columns) return "another video mode after VELKOR";
+    return "";
+  }
+};
+
 }  // namespace
 
 std::string RunProgramOps(const uint8_t* data, size_t size) {
@@ -248,6 +278,7 @@ std::string RunProgramOps(const uint8_t* data, size_t size) {
   std::string problem;
   int waits = 0;
   bool inOperation = false;
+  bool machineChanged = false;
   pc.onIdle = [&](sim::IdleKind kind) {
     if (inOperation) return ops.OnIdle(kind);  // a key call or a wait of the operation itself
     if (kind == sim::IdleKind::Wait) {
@@ -265,6 +296,7 @@ std::string RunProgramOps(const uint8_t* data, size_t size) {
       if (key == sim::key::kInsert) pc.PressInsert();
       else pc.PushKey(key);
     } else if (b < kRawKey) {
+      machineChanged = true;
       inOperation = true;
       problem = ops.Step(in);
       inOperation = false;
@@ -276,7 +308,11 @@ std::string RunProgramOps(const uint8_t* data, size_t size) {
   };
   std::vector<std::string> params;
   if (setup & 0x80) params.push_back("/D");
-  sim::RunVelkor(pc, params);
+  const VelkorState before = VelkorState::Of(pc);
+  int code = sim::RunVelkor(pc, params);
+  // Typed keys alone (page P's calls included) must leave the machine as
+  // VELKOR found it when it ends by itself.
+  if (problem.empty() && !machineChanged && (code == 0 || code == 255)) problem = before.Compare(VelkorState::Of(pc));
   return problem;
 }
 

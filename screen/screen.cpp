@@ -25,6 +25,7 @@ struct ScreenState {
   uint16_t synced;         // cursor word as last set through the BIOS
   bool dirty;              // logical cursor not yet given to the BIOS
   bool cga;                // colour adapter that needs the retrace wait
+  bool tickWaits;          // a PC, XT or PCjr BIOS: waits count timer ticks
   uint8_t pendingScan;     // second half of an extended key
   bool hasPending;
 };
@@ -106,6 +107,10 @@ void NextRow() {
     ScrollUp();
 }
 
+// The model bytes of the PC, the XT (two BIOS versions) and the PCjr: their
+// BIOSes have no wait service (one emulator's PCjr never returns from it).
+const uint8_t kTickWaitModels[] = {0xFF, 0xFE, 0xFB, 0xFD};
+
 bool IsControl(uint8_t ch) { return ch == 0x07 || ch == 0x08 || ch == 0x0A || ch == 0x0D; }
 
 // Writes one character at the logical cursor; the caller has followed the BIOS.
@@ -163,6 +168,9 @@ void InitScreen() {
   uint8_t rowsByte = PeekByte(kBiosData, 0x0484);
   s.rows = (rowsByte >= 24 && rowsByte <= 59) ? static_cast<uint8_t>(rowsByte + 1) : 25;
   s.cga = (s.segment == 0xB800) && PeekByte(kBiosData, 0x0487) == 0;
+  uint8_t model = PeekByte(0xF000, 0xFFFE);
+  for (uint8_t m : kTickWaitModels)
+    if (m == model) s.tickWaits = true;
   s.x1 = 0;
   s.y1 = 0;
   s.x2 = static_cast<uint8_t>(s.columns - 1);
@@ -351,15 +359,18 @@ void SyncHardwareCursor() { SyncCursor(); }
 void WaitMs(uint16_t ms) {
   CheckBreak();
   SyncCursor();
-  uint32_t micros = static_cast<uint32_t>(ms) * 1000u;
-  Registers r = ZeroRegisters();
-  r.ax = 0x8600;
-  r.cx = static_cast<uint16_t>(micros >> 16);
-  r.dx = static_cast<uint16_t>(micros);
-  r.flags = Registers::kCarryFlag;
-  CallInterrupt(0x15, r);
-  if (r.Carry()) {
-    // No wait service (a PC or XT BIOS): count timer ticks of 55 ms instead.
+  bool waited = false;
+  if (!s.tickWaits) {
+    uint32_t micros = static_cast<uint32_t>(ms) * 1000u;
+    Registers r = ZeroRegisters();
+    r.ax = 0x8600;
+    r.cx = static_cast<uint16_t>(micros >> 16);
+    r.dx = static_cast<uint16_t>(micros);
+    CallInterrupt(0x15, r);
+    waited = !r.Carry();  // an AT-class BIOS without the service sets carry
+  }
+  if (!waited) {
+    // Timer ticks of 55 ms instead.
     uint16_t ticks = static_cast<uint16_t>((static_cast<uint32_t>(ms) * 182u + 9999u) / 10000u);
     uint16_t start = PeekWord(kBiosData, 0x046C);
     while (static_cast<uint16_t>(PeekWord(kBiosData, 0x046C) - start) < ticks) {

@@ -8,6 +8,8 @@
 #   fuzz_program: VELKOR itself, typed at by random keys (pages J and P with
 #                 any address and any call), the machine changing under it
 #   scripts/fuzz_machine.sh [seconds per target (default 300)] [targets...]
+# FUZZ_INSTALL=no skips the run when clang or its fuzzer runtime is missing,
+# instead of installing them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-300}"
@@ -18,6 +20,10 @@ targets=("$@")
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 need=()
 for pkg in clang libclang-rt-14-dev cmake; do have_pkg "$pkg" || need+=("$pkg"); done
+if [ ${#need[@]} -gt 0 ] && [ "${FUZZ_INSTALL:-yes}" = no ]; then
+  echo "fuzz: ${need[*]} missing, skipped"
+  exit 0
+fi
 if [ ${#need[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"

@@ -442,13 +442,13 @@ TEST(InterruptCall, HostileCallsLeaveTheProgramRunning) {
 
   const vt::Snapshot& country = s.snap(0);
   EXPECT_EQ(Output(country, AL), Padded("31h")) << country.Dump();  // country 49
-  EXPECT_EQ(Output(country, FL), Padded("0202h"));  // carry clear; the program runs with IF and bit 1 set
+  EXPECT_EQ(Output(country, FL), Padded("0002h"));  // carry clear; bit 1 set, IF held off around the call
   EXPECT_EQ(*s.pc().Raw(0x0FFEE), 1);        // the date format, wrapped to the bottom
   EXPECT_EQ(*s.pc().Raw(0x0FFEE + 0x16), ';');  // the list separator
 
   const vt::Snapshot& cells = s.snap(1);
-  EXPECT_EQ(cells.Text(1, 24, 3), "###") << cells.Dump();
-  EXPECT_EQ(cells.Attr(1, 24), 0x4E);
+  EXPECT_EQ(cells.Text(1, 24, 3), "  ╚") << cells.Dump();  // the page is drawn whole again
+  EXPECT_EQ(cells.Attr(1, 24), 0x0F);
   EXPECT_EQ(*s.pc().Raw(0xB8000 + 4000), 0);  // nothing beyond the 25 rows
 
   const vt::Snapshot& nowhere = s.snap(2);

@@ -65,12 +65,15 @@ struct BaseField {
 const BaseField kBaseFields[] = {
     {'d', "YI", 5, 10}, {'b', "YB", 16, 2}, {'o', "YO", 6, 8}, {'h', "YH", 4, 16}};
 
-// Calls that end the program or restart the machine without letting VELKOR
-// restore its vectors and the screen (19h, 20h, 22h, 27h), and VELKOR's own
-// division, Ctrl-Break and break hooks (00h, 1Bh, 23h), which would end it
-// with a failure report or as a break although nothing failed.
-const uint8_t kRefusedInterrupts[] = {0x00, 0x19, 0x1B, 0x20, 0x22, 0x23, 0x27};
-const uint8_t kRefusedDosFunctions[] = {0x00, 0x31, 0x4C};
+// The number is shown without "h" until it has been edited.
+bool numberEdited = false;
+
+void DrawMarker() {
+  UseLowIntensity();
+  MoveCursor(kMarkerColumn, static_cast<uint8_t>(SelectedRow + 4));
+  WriteText("<=>");
+  UseHighIntensity();
+}
 
 const BaseField& CurrentField() {
   for (const BaseField& f : kBaseFields)
@@ -101,12 +104,6 @@ void DrawColumn(uint8_t column, const Registers& r) {
     MoveCursor(column, e.row);
     WriteText(FormatInBase(EntryValue(r, e), e.part == kWord ? 2 : 1));
   }
-}
-
-bool Contains(const uint8_t* set, unsigned count, uint8_t value) {
-  for (unsigned i = 0; i < count; ++i)
-    if (set[i] == value) return true;
-  return false;
 }
 
 Text DigitsInBase(uint16_t v, uint8_t base) {
@@ -148,6 +145,7 @@ KeyCode EditInterruptNumber() {
   KeyCode key = EditField(kNumberColumn, kHeaderRow + kWindowTop, TextAttribute, 4, 4, col, pos,
                           first, ReadKeyCode, Text("YH"), number);
   HideCursor();
+  numberEdited = true;
   StripLeadingZeros(number);
   if (number.Empty()) number = "0";
   MoveCursor(kNumberColumn, kHeaderRow);
@@ -237,18 +235,6 @@ void ShowRegisterMessage(uint8_t number) {
   DrawKeyHelp();
 }
 
-bool MayCallInterrupt(uint16_t number, const Registers& regs) {
-  if (number > 0xFF) return false;
-  uint8_t n = static_cast<uint8_t>(number);
-  if (PeekWord(0, static_cast<uint16_t>(4u * n)) == 0 &&
-      PeekWord(0, static_cast<uint16_t>(4u * n + 2)) == 0)
-    return false;
-  if (Contains(kRefusedInterrupts, sizeof kRefusedInterrupts, n)) return false;
-  if (n == 0x21 && Contains(kRefusedDosFunctions, sizeof kRefusedDosFunctions, regs.AH()))
-    return false;
-  return true;
-}
-
 void RunInterrupt() {
   int32_t number = ParseInBase(RegisterTexts[0], 16);
   if (number < 0 || !MayCallInterrupt(static_cast<uint16_t>(number), InputRegisters)) {
@@ -257,9 +243,23 @@ void RunInterrupt() {
   }
   OutputRegisters = InputRegisters;
   ShowRegisterMessage(125);
-  CallInterrupt(static_cast<uint8_t>(number), OutputRegisters);
+  GuardedCall(static_cast<uint8_t>(number), OutputRegisters);
+  // Any call may have written to the screen.
+  RedrawInterruptPage();
+}
+
+void RedrawInterruptPage() {
+  SetWindow(1, 1, 80, 25);
+  DrawTitleBar();  // clears the whole screen first
+  SetWindow(1, 4, 80, 25);
+  DrawPageFrame(false);
   DrawKeyHelp();
-  DrawRegisterColumns(false, true);
+  DrawRegisterColumns(true, true);
+  MoveCursor(kNumberColumn, kHeaderRow);
+  WriteText(RegisterTexts[0]);
+  if (numberEdited) WriteChar('h');
+  DrawMarker();
+  HideCursor();
 }
 
 void InterruptCallTool() {
@@ -267,15 +267,13 @@ void InterruptCallTool() {
   SelectedRow = 1;
   SelectedEntry = 1;
   PreviousRow = 1;
+  numberEdited = false;
   ResetRegisters();
   DrawRegisterColumns(true, true);
   MoveCursor(kNumberColumn, kHeaderRow);
   WriteText(RegisterTexts[0]);
   for (;;) {
-    UseLowIntensity();
-    MoveCursor(kMarkerColumn, static_cast<uint8_t>(SelectedRow + 4));
-    WriteText("<=>");
-    UseHighIntensity();
+    DrawMarker();
     KeyCode key = ReadKeyCode();
     switch (key) {
       case kKeyEnter:

@@ -5,6 +5,7 @@
 
 #include "probes/machine.h"
 #include "screen/text.h"
+#include "tools/interrupt_guard.h"
 
 const uint8_t kRegisterEntries = 14;
 
@@ -26,5 +27,6 @@ void ResetRegisters();
 void ValidateRegisters();
 void ShowRegisterMessage(uint8_t number);
 void RunInterrupt();
-// Whether F10 may call this interrupt with these registers.
-bool MayCallInterrupt(uint16_t number, const Registers& regs);
+// The whole page again: title bar, frame, title, key help, both columns,
+// the interrupt number and the marker.
+void RedrawInterruptPage();

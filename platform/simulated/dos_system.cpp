@@ -4,7 +4,7 @@
 // Memory of the simulated DOS, above the machine's scratch area (0060h:0000h,
 // 256 bytes) and the service routine stubs (0060h:0400h upwards, 4 bytes each):
 //   0100h:0000h  DOS variables: break, verify, current drive, switch
-//                character, allocation strategy (layout below)
+//                character, allocation strategy, current PSP (layout below)
 //   0100h:0100h  segment of the first memory control block, then the list
 //                of lists at 0100h:0102h in the layout of the DOS version
 //   0200h:0000h  the memory arena: MCBs up to the base memory size
@@ -24,6 +24,7 @@ const uint32_t kVerifyFlag = kVariables + 1;
 const uint32_t kCurrentDrive = kVariables + 2;
 const uint32_t kSwitchChar = kVariables + 3;
 const uint32_t kStrategy = kVariables + 4;  // word
+const uint32_t kCurrentPsp = kVariables + 6;  // word
 
 const FarAddress kListOfLists = {0x0100, 0x0102};
 const uint32_t kLists = Pc::Linear(kListOfLists.segment, kListOfLists.offset);
@@ -112,13 +113,17 @@ void BuildArena(Pc& pc) {
   add(kSystemOwner, s.systemParagraphs, "SD");
   uint16_t shell = static_cast<uint16_t>(segment + 1);
   add(shell, s.shellParagraphs, "COMMAND");
+  uint16_t shellEnvironment = static_cast<uint16_t>(segment + 1);
   add(shell, 0x0020, nullptr);
   uint16_t program = static_cast<uint16_t>(segment + kEnvironmentParagraphs + 2);
+  uint16_t programEnvironment = static_cast<uint16_t>(segment + 1);
   add(program, kEnvironmentParagraphs, nullptr);
   add(program, kProgramParagraphs, "VELKOR");
-  for (uint16_t psp : {shell, program}) {
-    pc.Store16(Pc::Linear(psp, 0), 0x20CD);  // INT 20h, as every PSP begins
-    pc.Store16(Pc::Linear(psp, 2), top);
+  const uint16_t psps[][2] = {{shell, shellEnvironment}, {program, programEnvironment}};
+  for (const auto& p : psps) {
+    pc.Store16(Pc::Linear(p[0], 0), 0x20CD);  // INT 20h, as every PSP begins
+    pc.Store16(Pc::Linear(p[0], 2), top);
+    pc.Store16(Pc::Linear(p[0], 0x2C), p[1]);  // the environment's segment
   }
   WriteMcb(pc, {segment, 'Z', 0, static_cast<uint16_t>(top - segment - 1)});
   pc.Store16(kFirstMcb, kArenaStart);
@@ -166,7 +171,7 @@ void Allocate(Pc& pc, Registers& r) {
     r.bx = largest;
     return Fail(r, kNoMemory);
   }
-  uint16_t owner = ProgramPsp(pc);
+  uint16_t owner = pc.Read16(kCurrentPsp);
   Mcb block = chosen;
   if (chosen.size > want) {
     uint16_t rest = static_cast<uint16_t>(chosen.size - want - 1);
@@ -193,6 +198,36 @@ void Release(Pc& pc, Registers& r) {
   Succeed(r);
 }
 
+// Function 4Ah: ES is the block, BX the paragraphs it is to have. It grows
+// into a free block after it; what it gives up becomes a free block.
+void Resize(Pc& pc, Registers& r) {
+  Mcb m = ReadMcb(pc, static_cast<uint16_t>(r.es - 1));
+  if (!Valid(m)) return Fail(r, kInvalidBlock);
+  uint16_t want = r.bx;
+  uint32_t room = m.size;
+  uint8_t lastKind = m.kind;
+  uint16_t nextSegment = NextSegment(m);
+  if (m.kind == 'M' && nextSegment != 0) {
+    Mcb next = ReadMcb(pc, nextSegment);
+    if (!Valid(next)) return Fail(r, kArenaDestroyed);
+    if (next.owner == 0 && want > m.size) {
+      room += next.size + 1u;
+      lastKind = next.kind;
+    }
+  }
+  if (want > room) {
+    r.bx = static_cast<uint16_t>(room);
+    return Fail(r, kNoMemory);
+  }
+  if (room > want) {
+    WriteMcb(pc, {m.segment, 'M', m.owner, want});
+    WriteMcb(pc, {static_cast<uint16_t>(m.segment + want + 1), lastKind, 0, static_cast<uint16_t>(room - want - 1)});
+  } else {
+    WriteMcb(pc, {m.segment, lastKind, m.owner, want});
+  }
+  Succeed(r);
+}
+
 bool ValidStrategy(uint16_t s) { return (s & 0x3F) <= 2 && (s >> 6) <= 2; }
 
 // The packed DOS date and time of a moment: the stamp DOS gave the standard
@@ -215,6 +250,7 @@ void InstallDosSystem(Pc& pc) {
   pc.Store16(kStrategy, s.strategy);
   WriteList(pc);
   BuildArena(pc);
+  pc.Store16(kCurrentPsp, ProgramPsp(pc));
 
   ListLayout layout = LayoutFor(Version(pc));
   // A drive letter that DOS has a device for.
@@ -259,6 +295,11 @@ void InstallDosSystem(Pc& pc) {
   });
   pc.SetDosFunction(0x48, [&pc](Registers& r) { Allocate(pc, r); });
   pc.SetDosFunction(0x49, [&pc](Registers& r) { Release(pc, r); });
+  pc.SetDosFunction(0x4A, [&pc](Registers& r) { Resize(pc, r); });
+  // The current PSP: 50h sets it, 51h and (DOS 3 on) 62h read it.
+  pc.SetDosFunction(0x50, [&pc](Registers& r) { pc.Write16(kCurrentPsp, r.bx); });
+  pc.SetDosFunction(0x51, [&pc](Registers& r) { r.bx = pc.Read16(kCurrentPsp); });
+  if (Version(pc) >= 300) pc.SetDosFunction(0x62, [&pc](Registers& r) { r.bx = pc.Read16(kCurrentPsp); });
   pc.SetDosFunction(0x52, [](Registers& r) {
     r.es = kListOfLists.segment;
     r.bx = kListOfLists.offset;

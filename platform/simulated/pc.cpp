@@ -124,9 +124,15 @@ FarAddress Pc::Vector(uint8_t number) {
   return {Read16(number * 4u + 2), Read16(number * 4u)};
 }
 
+// The flags a handler that leaves them alone hands back: the program's own,
+// not the record's, with IF clear while the program holds interrupts off.
+uint16_t Pc::CallerFlags() const {
+  return interruptsHeld_ ? static_cast<uint16_t>(profile_.cpu.flags & ~0x0200) : profile_.cpu.flags;
+}
+
 void Pc::Interrupt(uint8_t number, Registers& regs) {
   ++interruptCalls[number];
-  regs.flags = profile_.cpu.flags;  // the program's own, not the record's
+  regs.flags = CallerFlags();
   SyncTicks();
   FarAddress v = Vector(number);
   if (v.IsNull()) return;
@@ -134,7 +140,7 @@ void Pc::Interrupt(uint8_t number, Registers& regs) {
 }
 
 void Pc::FarCall(FarAddress routine, Registers& regs) {
-  regs.flags = profile_.cpu.flags;
+  regs.flags = CallerFlags();
   auto it = services_.find(Linear(routine.segment, routine.offset));
   if (it == services_.end()) return;  // nothing there: registers come back unchanged
   Handler handler = it->second;  // a copy: the handler may serve new routines

@@ -113,6 +113,7 @@ class Pc {
   void ReleaseHardwareInterrupts(uint16_t token);
   void RaiseHardwareInterrupt(std::function<void()> event);
   bool HardwareInterruptsHeld() const { return interruptsHeld_; }
+  uint16_t CallerFlags() const;
   // A test's hardware interrupt, raised right after the program's next read
   // of memory.
   std::function<void()> interruptAfterRead;

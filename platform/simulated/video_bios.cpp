@@ -47,6 +47,40 @@ void Teletype(Pc& pc, Registers& r) {
   pc.Write16(kCursorPositions, static_cast<uint16_t>((row << 8) | col));
 }
 
+// Function 00h: the data area as the BIOS sets it for the mode, the cursor
+// home on every page, and (unless AL bit 7 asks not to) the screen cleared.
+// Graphics modes keep no cells the program could show; their memory here
+// is the text screen's.
+void SetMode(Pc& pc, uint8_t al) {
+  uint8_t mode = al & 0x7F;
+  static const uint8_t kFortyColumns[] = {0x00, 0x01, 0x04, 0x05, 0x0D, 0x13};
+  uint16_t columns = 80;
+  for (uint8_t m : kFortyColumns)
+    if (m == mode) columns = 40;
+  pc.Write8(0x449, mode);
+  pc.Write16(0x44A, columns);
+  pc.Write16(0x44C, columns == 40 ? 2048 : 4096);
+  pc.Write16(0x44E, 0);
+  pc.Write8(0x462, 0);
+  for (uint32_t i = 0; i < 8; ++i) pc.Write16(kCursorPositions + 2 * i, 0);
+  bool mono = mode == 7;
+  pc.Write8(kCursorStart, mono ? 0x0B : 0x06);
+  pc.Write8(kCursorEnd, mono ? 0x0C : 0x07);
+  if (pc.profile().video.egaVga) pc.Write8(0x484, 24);
+  if (al & 0x80) return;
+  for (uint32_t i = 0; i < columns * 25u; ++i) {
+    pc.Write8(ScreenByte(pc, i * 2), ' ');
+    pc.Write8(ScreenByte(pc, i * 2 + 1), 0x07);
+  }
+}
+
+// Function 05h: the page shown, and where it starts in video memory.
+void SelectPage(Pc& pc, uint8_t page) {
+  if (page > 7) return;
+  pc.Write8(0x462, page);
+  pc.Write16(0x44E, static_cast<uint16_t>(page * pc.Read16(0x44C)));
+}
+
 }  // namespace
 
 void InstallVideoBios(Pc& pc) {
@@ -88,6 +122,12 @@ void InstallVideoBios(Pc& pc) {
 
   pc.HookInterrupt(0x10, [&pc](Registers& r) {
     switch (r.AH()) {
+      case 0x00:
+        SetMode(pc, r.AL());
+        break;
+      case 0x05:
+        SelectPage(pc, r.AL());
+        break;
       case 0x01:
         pc.Write8(kCursorStart, r.CH());
         pc.Write8(kCursorEnd, r.CL());

@@ -14,15 +14,49 @@
 #include "platform/simulated/run.h"
 #include "platform/terminal/frontend.h"
 #include "platform/terminal/terminal_check.h"
+#include "frame/exit.h"
 
 namespace {
 
 term::Frontend* frontend = nullptr;
 sim::Pc* machine = nullptr;
 
-void OnFatalSignal(int sig) {
+// The failure line's cause: the signal, and where the kernel raised it the
+// address it names (the access for SIGSEGV and SIGBUS, the instruction for
+// SIGFPE and SIGILL). Written into a fixed buffer: no allocation here.
+char cause[64];
+
+void Append(size_t& at, const char* text) {
+  while (*text && at + 1 < sizeof cause) cause[at++] = *text++;
+  cause[at] = 0;
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
   signal(sig, SIG_DFL);
+  static const struct { int sig; const char* name; } kNames[] = {
+      {SIGSEGV, "SIGSEGV"}, {SIGFPE, "SIGFPE"}, {SIGBUS, "SIGBUS"}, {SIGILL, "SIGILL"}, {SIGABRT, "SIGABRT"}};
+  size_t at = 0;
+  Append(at, "Signal ");
+  for (const auto& n : kNames)
+    if (n.sig == sig) Append(at, n.name);
+  if (info && info->si_code > 0 && sig != SIGABRT) {
+    Append(at, " an Adresse 0x");
+    uintptr_t a = reinterpret_cast<uintptr_t>(info->si_addr);
+    char digits[2 * sizeof a + 1];
+    for (size_t i = 0; i < 2 * sizeof a; ++i) digits[i] = "0123456789abcdef"[(a >> (4 * (2 * sizeof a - 1 - i))) & 15];
+    digits[2 * sizeof a] = 0;
+    Append(at, digits);
+  }
+  FailureCause = cause;
   sim::FailFromSignal(sig);
+}
+
+void CatchFatalSignals() {
+  struct sigaction fatal = {};
+  fatal.sa_sigaction = OnFatalSignal;
+  fatal.sa_flags = SA_SIGINFO;
+  sigemptyset(&fatal.sa_mask);
+  for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
 }
 
 void OnBreakSignal(int) {
@@ -66,7 +100,7 @@ int RunReport(const sim::Profile& profile, const std::vector<std::string>& param
   sim::HostClock clock;
   sim::Pc pc(profile, clock);
   machine = &pc;
-  for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) signal(sig, OnFatalSignal);
+  CatchFatalSignals();
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnBreakSignal);
   pc.handleWriter = [](uint16_t handle, const uint8_t* data, uint16_t count) -> int {
     std::string text;
@@ -143,7 +177,7 @@ int main(int argc, char** argv) {
   term::Frontend fe(pc);
   machine = &pc;
   frontend = &fe;
-  for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) signal(sig, OnFatalSignal);
+  CatchFatalSignals();
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnBreakSignal);
 
   fe.Start();

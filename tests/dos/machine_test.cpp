@@ -5,6 +5,8 @@
 extern "C" {
 void TestInterrupt();
 void TestFarRoutine();
+void TestRetfHandler();
+void TestOtherStackHandler();
 extern uint8_t seen[];  // in the code segment
 }
 
@@ -74,7 +76,7 @@ void Gates() {
   CallInterrupt(kTestVector, r);
   for (unsigned i = 0; i < 9; ++i) Check(Seen(i) == Word(in, i), kNames[i], Seen(i), Word(in, i));
   for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
-  Check((Seen(9) & 0x08D5) == (kCarry | kZero | kSign), "status flags in", Seen(9), kCarry | kZero | kSign);
+  Check((Seen(9) & 0x08D5) == 0, "status flags not loaded", Seen(9), 0);
   Check((Seen(9) & kIf) != 0, "IF in the pushed flags", Seen(9));
   Check((Seen(10) & kIf) == 0, "IF clear in the handler", Seen(10));
   Check((r.flags & kCarry) && !(r.flags & kZero), "flags back", r.flags);
@@ -83,6 +85,21 @@ void Gates() {
   uint16_t ds = 0, es = 0;
   asm volatile("movw %%ds, %0\n\tmovw %%es, %1" : "=r"(ds), "=r"(es));
   Check(ds == DataSegment() && es == DataSegment(), "DS and ES after the call", es, ds);
+
+  // Handlers that return with the stack changed: the gate finds its way back.
+  void (*const odd[])() = {TestRetfHandler, TestOtherStackHandler};
+  for (void (*handler)() : odd) {
+    WriteVector(kTestVector, FarAddress{CodeSegment(), Offset(handler)});
+    canary = 0xC0DE;
+    r = Sample();
+    CallInterrupt(kTestVector, r);
+    for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
+    Check((r.flags & kCarry) != 0, "carry back from an odd return", r.flags);
+    Check(canary == 0xC0DE, "DS after an odd return");
+    asm volatile("movw %%ds, %0\n\tmovw %%es, %1" : "=r"(ds), "=r"(es));
+    Check(ds == DataSegment() && es == DataSegment(), "DS and ES after an odd return", es, ds);
+    Check((Flags() & kIf) != 0, "IF after an odd return", Flags());
+  }
 
   // An empty vector: nothing happens.
   WriteVector(kTestVector, FarAddress{0, 0});

@@ -54,3 +54,31 @@ TestFarRoutine:
         lretw
 
 seen:   .skip   22
+
+// Handlers that leave the stack other than they found it.
+        .globl  TestRetfHandler, TestOtherStackHandler
+
+// Returns with RETF and leaves the flags INT pushed, as 25h and 26h do.
+TestRetfHandler:
+        NOTE
+        ANSWER
+        stc
+        lretw
+
+// Comes back on a stack of its own (SS = CS), as DOS 2.x's exec may.
+TestOtherStackHandler:
+        NOTE
+        popw    %cs:return_to
+        popw    %cs:return_to+2
+        movw    %cs, %ax
+        movw    %ax, %ss
+        movl    $other_stack_top, %esp
+        pushw   %cs:return_to+2
+        pushw   %cs:return_to
+        ANSWER
+        stc
+        lretw
+
+return_to:      .long 0
+other_stack:    .skip 64
+other_stack_top:

@@ -109,8 +109,8 @@ way_out("Space, Escape, Escape", lambda p, fd: (os.write(fd, b" "), time.sleep(0
 way_out("Ctrl-C", lambda p, fd: os.write(fd, b"\x03"), 255, True)
 way_out("SIGTERM", lambda p, fd: os.kill(p, signal.SIGTERM), 255, True)
 way_out("SIGHUP", lambda p, fd: os.kill(p, signal.SIGHUP), 255, True)
-way_out("SIGSEGV", lambda p, fd: os.kill(p, signal.SIGSEGV), 11, True, "Runtime-Error 11")
-way_out("SIGFPE", lambda p, fd: os.kill(p, signal.SIGFPE), 8, True, "Runtime-Error 8")
+way_out("SIGSEGV", lambda p, fd: os.kill(p, signal.SIGSEGV), 11, True, "Runtime-Error 11 durch Signal SIGSEGV")
+way_out("SIGFPE", lambda p, fd: os.kill(p, signal.SIGFPE), 8, True, "Runtime-Error 8 durch Signal SIGFPE")
 
 # Too small a terminal: a message, then the menu once it is big enough.
 pid, fd = start(20, 60)

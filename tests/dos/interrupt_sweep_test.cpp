@@ -1,0 +1,147 @@
+// Page P of VELKOR.EXE in DOSBox against every interrupt number and the
+// calls that once broke it: after each call page P stands whole on the text
+// screen in mode 3 (or the call is refused with message 20); after Escape,
+// Escape the run ends with exit code 0, every vector as before (22h aside,
+// which DOS sets on every exec) and the screen cleared in the start colours.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/dos/dosbox_session.h"
+#include "tests/driver/interrupt_page.h"
+
+namespace {
+
+using sim::key::kEscape;
+
+const uint8_t kStartColours = 0x1E;
+
+std::string Hex(unsigned v, int digits) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%0*X", digits, v);
+  return b;
+}
+
+// Splits calls into DOSBox sessions of runs: each run opens page P, snaps
+// it as the reference, makes its calls and leaves with Escape, Escape.
+struct Plan {
+  std::vector<std::vector<std::vector<const vt::TypedCall*>>> sessions;  // sessions, runs, calls
+};
+
+const size_t kRunSteps = 7;  // p, idle, h, idle, snap, escape, idle, escape; end of run
+
+Plan Split(const std::vector<const vt::TypedCall*>& calls, size_t perRun) {
+  Plan plan;
+  size_t steps = vtdos::kMaxSteps;
+  for (const vt::TypedCall* c : calls) {
+    vt::StepCount n;
+    vt::TypeCall(n, *c);
+    bool newRun = plan.sessions.empty() || plan.sessions.back().back().size() >= perRun ||
+                  plan.sessions.back().back().size() + 1 >= vtdos::kMaxSnaps;
+    if (newRun) steps += kRunSteps + 1;
+    if (steps + n.steps > vtdos::kMaxSteps) {
+      plan.sessions.emplace_back();
+      newRun = true;
+      steps = kRunSteps + 1;
+    }
+    if (newRun) plan.sessions.back().emplace_back();
+    plan.sessions.back().back().push_back(c);
+    steps += n.steps;
+  }
+  return plan;
+}
+
+void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& calls) {
+  std::string first = calls.front()->what;
+  EXPECT_EQ(run.ExitCode(), 0) << "run from " << first << "\n" << run.final.Dump();
+  EXPECT_EQ(run.ChangedVectors(), std::vector<int>{}) << "run from " << first;
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(run.final.Trimmed(r), "") << "run from " << first << "\n" << run.final.Dump();
+    EXPECT_EQ(run.final.AttrOf(1, r, 80), kStartColours) << "run from " << first << ", row " << r;
+  }
+  ASSERT_EQ(run.snaps.size(), calls.size() + 1) << "run from " << first;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(run.screens[i + 1].mode, 3) << calls[i]->what;
+    EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[i + 1], calls[i]->refused), "") << calls[i]->what;
+  }
+}
+
+void RunCalls(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const std::string& psp = "0") {
+  for (const auto& runs : Split(calls, perRun).sessions) {
+    vt::DosboxSession s;
+    s.PaintScreen(kStartColours).TimeLimit(90);
+    for (size_t r = 0; r < runs.size(); ++r) {
+      if (r > 0) s.NextRun();
+      s.Keys("p").Idle().Keys("h").Idle().Snap();
+      for (const vt::TypedCall* c : runs[r]) vt::TypeCall(s, *c, psp);
+      s.Key(kEscape).Idle().Key(kEscape);
+    }
+    s.Run();
+    ASSERT_EQ(s.runs(), runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) CheckRun(s.run(r), runs[r]);
+  }
+}
+
+// Every number once, with the page's registers: all zero. 16h with AH =
+// 00h waits for a key, so one more is typed for it.
+const std::vector<vt::TypedCall>& EveryNumber() {
+  static std::vector<std::string> names, numbers;
+  static std::vector<vt::TypedCall> calls;
+  if (calls.empty()) {
+    for (int n = 0; n < 256; ++n) {
+      numbers.push_back(Hex(n, 2));
+      names.push_back("interrupt " + numbers.back() + "h");
+    }
+    for (int n = 0; n < 256; ++n) calls.push_back({names[n].c_str(), numbers[n].c_str(), {}, false, n == 0x16});
+  }
+  return calls;
+}
+
+class InterruptSweep : public testing::TestWithParam<int> {};
+
+const int kNumbersPerBlock = 64;
+
+TEST_P(InterruptSweep, EveryNumberWithTheDefaultRegisters) {
+  std::vector<const vt::TypedCall*> calls;
+  for (int n = GetParam(); n < GetParam() + kNumbersPerBlock; ++n) calls.push_back(&EveryNumber()[n]);
+  RunCalls(calls, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, InterruptSweep, testing::Values(0x00, 0x40, 0x80, 0xC0),
+                         [](const testing::TestParamInfo<int>& i) { return "From" + Hex(i.param, 2) + "h"; });
+
+// VELKOR's PSP in DOSBox, as DOS function 51h gives it on page P.
+std::string VelkorPsp() {
+  vt::DosboxSession s;
+  vt::TypedCall get = {"get PSP", "21", {{vt::kAH, "51"}}, false, false};
+  s.Keys("p").Idle().Keys("h").Idle();
+  vt::TypeCall(s, get);
+  s.Key(kEscape).Idle().Key(kEscape);
+  if (s.Run() != 0 || s.snaps().empty()) return "0";
+  const vt::Snapshot& p = s.snap(0);
+  return p.Text(40, 11, 2) + p.Text(40, 10, 2);  // BH, BL
+}
+
+TEST(InterruptSweep, TheHostileCalls) {
+  std::string psp = VelkorPsp();
+  ASSERT_NE(psp, "0");
+  std::vector<const vt::TypedCall*> calls;
+  for (const vt::TypedCall& c : vt::HostileCalls()) calls.push_back(&c);
+  RunCalls(calls, 20, psp);
+}
+
+// Ctrl-C while a call waits for a key: VELKOR ends as a break, from inside
+// the call, with its vectors back and the screen in the start colours.
+TEST(InterruptSweep, ABreakWhileACallWaits) {
+  vt::DosboxSession s;
+  s.PaintScreen(kStartColours);
+  s.Keys("p").Idle().Keys("h").Keys("i16\r").Idle().Key(sim::key::kF10).Idle().DosBreak().Idle();
+  EXPECT_EQ(s.Run(), 255);
+  EXPECT_EQ(s.ChangedVectors(), std::vector<int>{});
+  EXPECT_EQ(s.final().Trimmed(10), "  Interner PCode: P") << s.final().Dump();
+  EXPECT_EQ(s.final().AttrOf(1, 25, 80), kStartColours);
+}
+
+}  // namespace

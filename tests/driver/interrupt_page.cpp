@@ -1,0 +1,119 @@
+#include "tests/driver/interrupt_page.h"
+
+#include <cctype>
+
+namespace vt {
+
+const std::vector<TypedCall>& HostileCalls() {
+  static const std::vector<TypedCall> calls = {
+      {"absolute disk read: returns with RETF, the flags left on the stack", "25", {}, false, false},
+      {"absolute disk write", "26", {}, true, false},
+      {"ROM BASIC, a restart on most machines", "18", {}, true, false},
+      {"bootstrap", "19", {}, true, false},
+      {"set PSP 0000h", "21", {{kAH, "50"}}, false, false},
+      {"mode 13h", "10", {{kAL, "13"}}, false, false},
+      {"40 columns", "10", {{kAL, "1"}}, false, false},
+      {"page 1 shown", "10", {{kAH, "5"}, {kAL, "1"}}, false, false},
+      {"8 x 8 font: 50 rows on a VGA", "10", {{kAH, "11"}, {kAL, "12"}}, false, false},
+      {"country record over vectors 00h up", "21", {{kAH, "38"}}, false, false},
+      {"vector 21h := 0000h:0000h", "21", {{kAH, "25"}, {kAL, "21"}}, false, false},
+      {"vector 08h, the timer, := 0000h:0000h", "21", {{kAH, "25"}, {kAL, "8"}}, false, false},
+      {"VELKOR's division hook := 0000h:0000h", "21", {{kAH, "25"}, {kAL, "0"}}, false, false},
+      {"free VELKOR's program block", "21", {{kAH, "49"}, {kES, "PSP"}}, true, false},
+      {"shrink VELKOR's program block", "21", {{kAH, "4A"}, {kES, "PSP"}}, true, false},
+      {"wait 71 minutes", "15", {{kAH, "86"}, {kCL, "FF"}, {kCH, "FF"}}, true, false},
+      {"wait 1 second", "15", {{kAH, "86"}, {kCL, "F"}, {kDH, "42"}, {kDL, "40"}}, false, false},
+      {"write the vector table over the first sector of the hard disk", "13",
+       {{kAH, "3"}, {kAL, "1"}, {kCL, "1"}, {kDL, "80"}}, true, false},
+      {"read the first sector of the hard disk into the vector table", "13",
+       {{kAH, "2"}, {kAL, "1"}, {kCL, "1"}, {kDL, "80"}}, false, false},
+      {"2000 characters through the BIOS", "10",
+       {{kAH, "9"}, {kAL, "41"}, {kBL, "4E"}, {kCH, "7"}, {kCL, "D0"}}, false, false},
+      {"teletype output", "10", {{kAH, "E"}, {kAL, "41"}}, false, false},
+      {"DOS fast console output", "29", {{kAL, "42"}}, false, false},
+      {"a key through the BIOS", "16", {}, false, true},
+      {"end the program", "21", {{kAH, "4C"}}, true, false},
+      {"protected mode", "15", {{kAH, "89"}}, true, false},
+      {"video parameter table, not code", "1D", {}, true, false},
+      {"DOS's far jump for CP/M-style calls, not a vector", "30", {}, true, false},
+      {"APM: power off", "15", {{kAH, "53"}, {kAL, "7"}, {kBL, "1"}, {kCL, "3"}}, true, false},
+      {"APM: standby, which comes back", "15", {{kAH, "53"}, {kAL, "7"}, {kBL, "1"}, {kCL, "1"}}, false, false},
+      {"event wait: a flag byte written at ES:BX later", "15", {{kAH, "83"}, {kDH, "10"}}, true, false},
+      {"event wait cancelled", "15", {{kAH, "83"}, {kAL, "1"}}, false, false},
+      {"mouse event routine at ES:DX for every event", "33", {{kAL, "C"}, {kCL, "FF"}}, true, false},
+      {"mouse event routine for no event", "33", {{kAL, "C"}}, false, false},
+      {"EMS: alter the page map and jump", "67", {{kAH, "55"}}, true, false},
+      {"IOCTL: write a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "41"}}, true, false},
+      {"IOCTL: read a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "61"}}, false, false},
+      {"FAT32 absolute disk write", "21", {{kAH, "73"}, {kAL, "5"}, {kSI, "1"}}, true, false},
+      {"diskette BIOS at 40h: format a track", "40", {{kAH, "5"}}, true, false},
+  };
+  return calls;
+}
+
+namespace {
+
+const int kHeaderRow = 7, kOutputColumn = 40, kNumberColumn = 71, kMessageRow = 25;
+const int kEntryRows[] = {8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23};
+
+bool IsOutputCell(int column, int row) {
+  if (column < kOutputColumn || column >= kOutputColumn + 17) return false;
+  for (int r : kEntryRows)
+    if (r == row) return true;
+  return false;
+}
+
+// The input column and the marker follow what was typed.
+bool IsTypedCell(int column, int row) {
+  if (!((column >= 11 && column < 14) || (column >= 15 && column < 15 + 17))) return false;
+  for (int r : kEntryRows)
+    if (r == row) return true;
+  return false;
+}
+
+bool IsNumberCell(int column, int row) {
+  return row == kHeaderRow && column >= kNumberColumn && column < kNumberColumn + 4;
+}
+
+// "XXh" or "XXXXh" padded to 17.
+bool HexValue(const std::string& text, int digits) {
+  for (int i = 0; i < digits; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(text[i])) || std::islower(static_cast<unsigned char>(text[i])))
+      return false;
+  return text.substr(digits) == "h" + std::string(16 - digits, ' ');
+}
+
+std::string Centred(const std::string& text, int length) { return std::string(40 - length / 2 - 1, ' ') + text; }
+
+}  // namespace
+
+std::string PageProblems(const Snapshot& reference, const Snapshot& after, bool mustRefuse) {
+  std::string problems;
+  for (int row = 1; row < kMessageRow; ++row) {
+    bool same = true;
+    for (int column = 1; column <= 80; ++column) {
+      if (IsOutputCell(column, row) || IsTypedCell(column, row) || IsNumberCell(column, row)) continue;
+      if (after.Char(column, row) != reference.Char(column, row) ||
+          after.Attr(column, row) != reference.Attr(column, row))
+        same = false;
+    }
+    if (!same) problems += "row " + std::to_string(row) + " is not as before the call: " + after.Row(row) + "\n";
+  }
+  int markers = 0;
+  for (size_t e = 0; e < sizeof kEntryRows / sizeof kEntryRows[0]; ++e) {
+    int row = kEntryRows[e];
+    for (int column : {15, kOutputColumn})
+      if (!HexValue(after.Text(column, row, 17), e < 8 ? 2 : 4))
+        problems += "row " + std::to_string(row) + " holds '" + after.Text(column, row, 17) + "'\n";
+    markers += after.Text(11, row, 3) == "<=>" ? 1 : 0;
+  }
+  if (markers != 1) problems += std::to_string(markers) + " markers\n";
+  std::string message = after.Trimmed(kMessageRow);
+  bool refused = message == Centred("Keine gültige Interrupt-Nummer", 30);
+  if (!refused && (mustRefuse || message != reference.Trimmed(kMessageRow)))
+    problems += "message row: '" + message + "'\n";
+  if (!problems.empty()) problems += after.Dump();
+  return problems;
+}
+
+}  // namespace vt

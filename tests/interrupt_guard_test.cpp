@@ -1,0 +1,148 @@
+// Page P on the simulated PC against the calls that once broke VELKOR or the
+// machine: after each one the page is whole, and VELKOR's state (vector
+// table, current PSP, video mode) is as before; the exit still works.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/exit.h"
+#include "tests/driver/interrupt_page.h"
+#include "tests/driver/session.h"
+
+namespace {
+
+using sim::key::kEscape;
+
+uint16_t CurrentPsp(sim::Pc& pc) {
+  Registers r = ZeroRegisters();
+  r.ax = 0x5100;
+  pc.Interrupt(0x21, r);
+  return r.bx;
+}
+
+std::string Hex(uint16_t v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%X", v);
+  return b;
+}
+
+struct MachineState {
+  std::vector<uint8_t> vectors;
+  uint16_t psp;
+  uint8_t mode, page, rows;
+  uint16_t columns;
+};
+
+MachineState Read(sim::Pc& pc) {
+  MachineState m;
+  m.vectors.assign(pc.Raw(0), pc.Raw(0) + 0x400);
+  std::memset(&m.vectors[0x22 * 4], 0, 4);  // DOS's own: the return address of each exec
+  m.psp = CurrentPsp(pc);
+  m.mode = pc.Read8(0x449);
+  m.page = pc.Read8(0x462);
+  m.rows = pc.Read8(0x484);
+  m.columns = pc.Read16(0x44A);
+  return m;
+}
+
+std::vector<int> ChangedVectors(const MachineState& a, const MachineState& b) {
+  std::vector<int> changed;
+  for (int n = 0; n < 256; ++n)
+    if (std::memcmp(&a.vectors[n * 4], &b.vectors[n * 4], 4) != 0) changed.push_back(n);
+  return changed;
+}
+
+TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
+  for (const vt::TypedCall& c : vt::HostileCalls()) {
+    vt::Session s;
+    MachineState before = Read(s.pc());
+    MachineState during{};
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c, Hex(before.psp));
+    s.Do([&during](sim::Pc& pc) { during = Read(pc); }).Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0) << c.what;
+    ASSERT_EQ(s.snaps().size(), 2u) << c.what;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+    EXPECT_EQ(ChangedVectors(before, during), std::vector<int>{}) << c.what;
+    EXPECT_EQ(during.psp, before.psp) << c.what;
+    EXPECT_EQ(during.mode, before.mode) << c.what;
+    EXPECT_EQ(during.page, before.page) << c.what;
+    EXPECT_EQ(during.rows, before.rows) << c.what;
+    EXPECT_EQ(during.columns, before.columns) << c.what;
+    EXPECT_EQ(ChangedVectors(before, Read(s.pc())), std::vector<int>{}) << c.what << ": after the exit";
+    const vt::Snapshot& f = s.final();
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(f.AttrOf(1, r, 80), 0x07) << c.what << ", row " << r;
+  }
+}
+
+// A handler that does all of it at once, so each undoing is seen to follow a
+// change that really happened: it points vector 21h at nothing, makes
+// another PSP the current one, sets mode 13h, writes over the screen and
+// answers in AX.
+TEST(InterruptGuard, WhatAHandlerChangedIsUndoneAndItsAnswerShown) {
+  vt::Session s;
+  MachineState before = Read(s.pc());
+  MachineState inside{};
+  s.pc().HookInterrupt(0x60, [&s, &inside](Registers& r) {
+    sim::Pc& pc = s.pc();
+    Registers x = ZeroRegisters();
+    x.ax = 0x5000;
+    x.bx = 0x1234;
+    pc.Interrupt(0x21, x);
+    x = ZeroRegisters();
+    x.ax = 0x0013;
+    pc.Interrupt(0x10, x);
+    for (uint32_t i = 0; i < 4000; i += 2) pc.Write8(0xB8000 + i, '#');
+    inside = Read(pc);
+    pc.SetVector(0x21, {0, 0});
+    inside.vectors.assign(pc.Raw(0), pc.Raw(0) + 0x400);
+    std::memset(&inside.vectors[0x22 * 4], 0, 4);
+    r.ax = 0xBEEF;
+  });
+  before = Read(s.pc());
+  MachineState after{};
+  vt::TypedCall call = {"", "60", {}, false, false};
+  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  vt::TypeCall(s, call);
+  s.Do([&after](sim::Pc& pc) { after = Read(pc); }).Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  EXPECT_EQ(inside.psp, 0x1234);
+  EXPECT_EQ(inside.mode, 0x13);
+  EXPECT_EQ(ChangedVectors(before, inside), std::vector<int>{0x21});
+  EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), false), "");
+  EXPECT_EQ(s.snap(1).Text(40, 8, 3), "EFh");
+  EXPECT_EQ(s.snap(1).Text(40, 9, 3), "BEh");
+  EXPECT_EQ(ChangedVectors(before, after), std::vector<int>{});
+  EXPECT_EQ(after.psp, before.psp);
+  EXPECT_EQ(after.mode, 3);
+  EXPECT_EQ(after.columns, 80);
+}
+
+// A break that DOS signals while the call runs (Ctrl-C in a call that waits
+// for a key) ends VELKOR from inside the call: the way out puts back what
+// the call had changed before the report is written.
+TEST(InterruptGuard, ABreakInsideACallLeavesThroughTheRestoredMachine) {
+  vt::Session s;
+  s.pc().HookInterrupt(0x60, [&s](Registers&) {
+    Registers x = ZeroRegisters();
+    x.ax = 0x0013;
+    s.pc().Interrupt(0x10, x);
+    s.pc().SetVector(0x21, {0, 0});
+    BreakTermination();  // what VELKOR's hook of 23h does
+  });
+  MachineState before = Read(s.pc());
+  vt::TypedCall call = {"", "60", {}, false, false};
+  s.Keys("p").Idle().Keys("h").Idle();
+  vt::TypeCall(s, call);
+  ASSERT_EQ(s.Run(), 255);
+  EXPECT_EQ(ChangedVectors(before, Read(s.pc())), std::vector<int>{});
+  EXPECT_EQ(s.pc().Read8(0x449), 3);
+  const vt::Snapshot& f = s.final();
+  EXPECT_EQ(f.Trimmed(2), "  * * * * *   A C H T U N G   * * * * *") << f.Dump();
+  EXPECT_EQ(f.Trimmed(10), "  Interner PCode: P");
+  EXPECT_EQ(f.AttrOf(1, 25, 80), 0x07);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "tools/interrupt_guard.h"
+
+#include "frame/exit.h"
+
+namespace {
+
+const int16_t kAny = -1;
+
+// What a refused call must also have in its registers.
+enum When : uint8_t {
+  kAlways,
+  kLongWait,      // CX:DX microseconds beyond kLongestWait
+  kOwnBlock,      // ES names VELKOR's program or environment block
+  kTrackWrite,    // generic block IOCTL: write track, format track, set media ID
+  kWriteFlagInSi, // FAT32 absolute disk access with SI bit 0: a write
+  kPowerOff,      // APM set power state: off
+  kEventMask,     // a mouse event routine with events to call it for
+};
+
+struct RefusedCall {
+  uint8_t number;
+  int16_t ah, al;
+  When when;
+};
+
+// Every call here is refused with message 20, and only these (besides
+// numbers above FFh and empty vectors).
+const RefusedCall kRefused[] = {
+    // End the program or restart the machine behind VELKOR's back.
+    {0x18, kAny, kAny, kAlways},  // ROM BASIC or the BIOS's boot failure: a restart
+    {0x19, kAny, kAny, kAlways},  // bootstrap
+    {0x20, kAny, kAny, kAlways},  // end the program
+    {0x22, kAny, kAny, kAlways},  // the terminate address, not a handler
+    {0x27, kAny, kAny, kAlways},  // end and stay resident
+    {0x21, 0x00, kAny, kAlways},
+    {0x21, 0x31, kAny, kAlways},
+    {0x21, 0x4C, kAny, kAlways},
+    {0x15, 0x53, 0x07, kPowerOff},
+    // VELKOR's own hooks: they end it with a failure report or as a break.
+    {0x00, kAny, kAny, kAlways},
+    {0x1B, kAny, kAny, kAlways},
+    {0x23, kAny, kAny, kAlways},
+    // Vectors that point at tables, not code.
+    {0x1D, kAny, kAny, kAlways},  // video parameters
+    {0x1E, kAny, kAny, kAlways},  // diskette parameters
+    {0x1F, kAny, kAny, kAlways},  // graphics characters
+    {0x41, kAny, kAny, kAlways},  // first fixed disk's parameters
+    {0x43, kAny, kAny, kAlways},  // EGA/VGA graphics characters
+    {0x46, kAny, kAny, kAlways},  // second fixed disk's parameters
+    {0x30, kAny, kAny, kAlways},  // DOS's far jump for CP/M-style calls fills
+    {0x31, kAny, kAny, kAlways},  // the slots of 30h and 31h
+    // Never come back to VELKOR: protected mode, the EMS jump and call.
+    {0x15, 0x89, kAny, kAlways},
+    {0x67, 0x55, kAny, kAlways},
+    {0x67, 0x56, kAny, kAlways},
+    // Block for long with no way to break them off.
+    {0x15, 0x86, kAny, kLongWait},
+    // Arm a write or a call that comes after the call has returned, where
+    // nothing can undo it: the event wait's flag byte at ES:BX, the mouse
+    // driver's event routine at ES:DX.
+    {0x15, 0x83, 0x00, kAlways},
+    {0x33, 0x00, 0x0C, kEventMask},
+    {0x33, 0x00, 0x14, kEventMask},
+    {0x33, 0x00, 0x18, kEventMask},
+    // Hand VELKOR's own memory away.
+    {0x21, 0x49, kAny, kOwnBlock},
+    {0x21, 0x4A, kAny, kOwnBlock},
+    // Write to or format a disk: typed registers can only destroy its data.
+    {0x13, 0x03, kAny, kAlways},  // write sectors
+    {0x13, 0x05, kAny, kAlways},  // format track
+    {0x13, 0x06, kAny, kAlways},  // format track, bad sectors
+    {0x13, 0x07, kAny, kAlways},  // format drive
+    {0x13, 0x0B, kAny, kAlways},  // write long
+    {0x13, 0x1A, kAny, kAlways},  // low-level format (ESDI)
+    {0x13, 0x43, kAny, kAlways},  // extended write, with or without verify
+    {0x40, 0x03, kAny, kAlways},  // the diskette BIOS moved to 40h by a fixed disk's
+    {0x40, 0x05, kAny, kAlways},
+    {0x26, kAny, kAny, kAlways},  // absolute disk write
+    {0x21, 0x44, 0x0D, kTrackWrite},
+    {0x21, 0x73, 0x05, kWriteFlagInSi},
+};
+
+// 15h 86h waits up to 71 minutes, and no key ends it.
+const uint32_t kLongestWait = 5000000;  // microseconds
+
+uint16_t CurrentPsp() {
+  Registers r = ZeroRegisters();
+  r.ax = 0x5100;  // DOS 2 and later, unlike 62h
+  CallDos(r);
+  return r.bx;
+}
+
+// A block of DOS's memory: its control block is the paragraph below it.
+// A segment from the block up to its last paragraph would make DOS take
+// VELKOR's own memory for a control block.
+bool InBlock(uint16_t block, uint16_t segment) {
+  if (block == 0) return false;
+  uint16_t paragraphs = PeekWord(static_cast<uint16_t>(block - 1), 3);
+  return segment >= block && static_cast<uint16_t>(segment - block) <= paragraphs;
+}
+
+bool OwnBlock(uint16_t segment) {
+  uint16_t psp = CurrentPsp();
+  return InBlock(psp, segment) || InBlock(PeekWord(psp, 0x2C), segment);
+}
+
+bool Applies(const RefusedCall& c, const Registers& r) {
+  switch (c.when) {
+    case kLongWait: return (static_cast<uint32_t>(r.cx) << 16 | r.dx) > kLongestWait;
+    case kOwnBlock: return OwnBlock(r.es);
+    case kTrackWrite:
+      return (r.CH() == 0x08 || r.CH() == 0x48) && (r.CL() == 0x41 || r.CL() == 0x42 || r.CL() == 0x46);
+    case kWriteFlagInSi: return (r.si & 1) != 0;
+    case kPowerOff: return r.cx == 0x0003;
+    case kEventMask: return r.cx != 0;
+    default: return true;
+  }
+}
+
+const uint16_t kVectorWords = 512;
+uint16_t vectorTable[kVectorWords];
+
+void SaveVectorTable() {
+  for (uint16_t i = 0; i < kVectorWords; ++i) vectorTable[i] = PeekWord(0, static_cast<uint16_t>(2 * i));
+}
+
+// Only the words that changed, with interrupts held, so that no hardware
+// interrupt finds a vector half written.
+void RestoreVectorTable() {
+  InterruptsHeld held;
+  for (uint16_t i = 0; i < kVectorWords; ++i) {
+    uint16_t at = static_cast<uint16_t>(2 * i);
+    if (PeekWord(0, at) != vectorTable[i]) PokeWord(0, at, vectorTable[i]);
+  }
+}
+
+// What the video BIOS keeps of the screen VELKOR writes to.
+struct VideoState {
+  uint8_t mode, page, rows;
+  uint16_t columns;
+  bool operator==(const VideoState& o) const {
+    return mode == o.mode && page == o.page && rows == o.rows && columns == o.columns;
+  }
+};
+
+VideoState CurrentVideo() {
+  VideoState v = {PeekByte(0, 0x449), PeekByte(0, 0x462), PeekByte(0, 0x484), PeekWord(0, 0x44A)};
+  return v;
+}
+
+void SetVideo(const VideoState& v) {
+  Registers r = ZeroRegisters();
+  r.ax = v.mode;  // mode set, which also clears the screen and shows page 0
+  CallInterrupt(0x10, r);
+  if (v.page == 0) return;
+  r = ZeroRegisters();
+  r.ax = static_cast<uint16_t>(0x0500 | v.page);
+  CallInterrupt(0x10, r);
+}
+
+void RestorePsp(uint16_t psp) {
+  if (CurrentPsp() == psp) return;
+  Registers r = ZeroRegisters();
+  r.ax = 0x5000;
+  r.bx = psp;
+  CallDos(r);
+}
+
+// VELKOR's state before the call that runs, for the way back and for an
+// exit that comes while the call runs (a break in a call that waits).
+uint16_t savedPsp;
+VideoState savedVideo;
+void (*previousExitProc)() = 0;
+
+void RestoreState() {
+  RestoreVectorTable();
+  if (!(CurrentVideo() == savedVideo)) {
+    SetVideo(savedVideo);
+    RestoreVectorTable();  // the mode set points 43h at a font of its own
+  }
+  RestorePsp(savedPsp);
+}
+
+void GuardExit() {
+  RestoreState();
+  ExitProc = previousExitProc;
+}
+
+}  // namespace
+
+bool MayCallInterrupt(uint16_t number, const Registers& regs) {
+  if (number > 0xFF) return false;
+  uint8_t n = static_cast<uint8_t>(number);
+  if (PeekWord(0, static_cast<uint16_t>(4u * n)) == 0 && PeekWord(0, static_cast<uint16_t>(4u * n + 2)) == 0)
+    return false;  // nothing there to call
+  for (const RefusedCall& c : kRefused) {
+    if (c.number != n) continue;
+    if (c.ah != kAny && c.ah != regs.AH()) continue;
+    if (c.al != kAny && c.al != regs.AL()) continue;
+    if (Applies(c, regs)) return false;
+  }
+  return true;
+}
+
+void GuardedCall(uint8_t number, Registers& regs) {
+  savedPsp = CurrentPsp();
+  savedVideo = CurrentVideo();
+  previousExitProc = ExitProc;
+  ExitProc = GuardExit;
+  {
+    // Held from before the call to after the restore: a handler that
+    // returns with IRET comes back with them held, so a hardware interrupt
+    // cannot find a vector the call broke (2508h with DS:DX = 0000h:0000h).
+    InterruptsHeld held;
+    SaveVectorTable();
+    CallInterrupt(number, regs);
+    RestoreVectorTable();
+  }
+  ExitProc = previousExitProc;
+  RestoreState();
+}

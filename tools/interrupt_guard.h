@@ -1,0 +1,16 @@
+// What page P will not call, and VELKOR made whole again after every call
+// it makes: the one place where the program runs what the user typed.
+#pragma once
+#include <stdint.h>
+
+#include "probes/machine.h"
+
+// Whether F10 may call this interrupt with these registers. Not when the
+// call would end, restart or hang the machine or VELKOR, hand away VELKOR's
+// memory, write to or format a disk, or block for long with no way out.
+bool MayCallInterrupt(uint16_t number, const Registers& regs);
+
+// Calls the interrupt and puts back what it may have changed of VELKOR's
+// state: the whole vector table (VELKOR's hooks with it), the current PSP,
+// and the video mode, page and geometry. The caller redraws the screen.
+void GuardedCall(uint8_t number, Registers& regs);
