@@ -62,16 +62,18 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
                uint8_t attribute);
 // A run of text cells for PokeRuns: count characters from chars, under one
-// attribute, from offset on.
+// attribute, from offset on. A plain run is known to hold no control.
 struct CellRun {
   const uint8_t* chars;
   uint16_t offset;
   uint8_t count;
+  uint8_t plain;
 };
-// Writes the runs in turn, up to the first character below 0Eh (it may be a
-// control, which the screen layer writes its own way). Returns the index of
-// the run holding it, or count when there is none; that run's cells before
-// it may be written already. The result table's redraw is one such call.
+// Writes the runs in turn, up to the first character below 0Eh in a run
+// that is not plain (it may be a control, which the screen layer writes its
+// own way). Returns the index of the run holding it, or count when there is
+// none; that run's cells before it may be written already. The result
+// table's redraw is one such call.
 uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute);
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);

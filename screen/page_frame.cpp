@@ -78,15 +78,22 @@ void ClearResultTable() {
 namespace {
 
 // The table's 45 fields as runs of cells, placed once for a screen layout;
-// each redraw only sets their lengths.
+// each redraw only sets their lengths. A field that holds a literal keeps
+// it while the same literal is stored again (a label or a source, cycle
+// after cycle), so the copy and the look for controls are made once.
 const uint8_t kFields = kResultRows * 3;
 const uint8_t kFieldColumns[3] = {5, 35, 60};
 const uint8_t kFieldWidths[3] = {25, 21, 18};
+struct FieldLiteral {
+  const char* text;  // the literal the field holds, 0 when none
+  uint8_t len;
+};
 struct TableCells {
   uint32_t layout;
   bool placed;
   bool direct;  // every field goes straight into video memory
   CellRun runs[kFields];
+  FieldLiteral literal[kFields];
 } table;
 
 uint8_t* FieldChars(uint8_t k) {
@@ -95,12 +102,28 @@ uint8_t* FieldChars(uint8_t k) {
 }
 uint8_t FieldRow(uint8_t k) { return static_cast<uint8_t>(k / 3 + 6); }
 
+bool HoldsControl(const uint8_t* p, uint8_t n) {
+  for (; n > 0; --n, ++p)
+    if (*p < 0x0E && ((1u << *p) & 0x2580u)) return true;  // 07h 08h 0Ah 0Dh
+  return false;
+}
+
+// A literal new to field k (a label or a source, cap 25 or 18).
+uint8_t StoreLiteral(uint8_t k, uint8_t cap, const char* s) {
+  uint8_t* ch = FieldChars(k);
+  uint8_t len = AppendString(ch, 0, cap, s);
+  table.literal[k].text = s;
+  table.literal[k].len = len;
+  table.runs[k].plain = !HoldsControl(ch, len);
+  return len;
+}
+
 void PlaceTable() {
   table.layout = ScreenLayout();
   table.placed = true;
   table.direct = true;
   for (uint8_t k = 0; k < kFields; ++k) {
-    table.runs[k] = CellRun{FieldChars(k), 0, 0};
+    table.runs[k].chars = FieldChars(k);
     table.direct = DirectCellOffset(kFieldColumns[k % 3], FieldRow(k), kFieldWidths[k % 3], table.runs[k].offset) &&
                    table.direct;
   }
@@ -247,16 +270,22 @@ void SetStandardColumnHeads() {
 
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source) {
   if (row < 1 || row > kResultRows) return;
-  ResultTable[row].Label = label;
-  ResultTable[row].Result = result;
-  ResultTable[row].Source = source;
+  ResultRow& r = ResultTable[row];
+  uint8_t k = static_cast<uint8_t>((row - 1) * 3);
+  table.literal[k].text = table.literal[k + 2].text = 0;
+  table.runs[k].plain = table.runs[k + 2].plain = false;
+  r.Label = label;
+  r.Result = result;
+  r.Source = source;
 }
 
 void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
   if (row < 1 || row > kResultRows) return;
-  ResultTable[row].Label = label;
-  ResultTable[row].Result = result;
-  ResultTable[row].Source = source;
+  ResultRow& r = ResultTable[row];
+  FieldLiteral* f = &table.literal[(row - 1) * 3];
+  r.Label.len = f[0].text == label ? f[0].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3), 25, label);
+  r.Result = result;
+  r.Source.len = f[2].text == source ? f[2].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3 + 2), 18, source);
 }
 
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {

@@ -291,15 +291,10 @@ void WriteTextsAt(const TextAt* texts, uint8_t count, bool plain) {
     for (; runs && t != end && n < sizeof cells / sizeof cells[0]; ++t, ++n) {
       unsigned x = s.x1 + t->column - 1u, y = s.y1 + t->row - 1u;
       if (t->column < 1 || t->row < 1 || y > s.y2 || x + t->len > s.x2) break;
-      cells[n] = CellRun{t->chars, static_cast<uint16_t>((y * s.columns + x) * 2), t->len};
+      cells[n] = CellRun{t->chars, static_cast<uint16_t>((y * s.columns + x) * 2), t->len, plain};
     }
     if (n > 0) {
-      uint8_t done = n;
-      if (plain) {
-        for (uint8_t i = 0; i < n; ++i) PokeCells(s.segment, cells[i].offset, cells[i].chars, cells[i].count, TextAttribute);
-      } else {
-        done = PokeRuns(s.segment, cells, n, TextAttribute);
-      }
+      uint8_t done = PokeRuns(s.segment, cells, n, TextAttribute);
       t = first + done;
       // The cursor ends behind the last text written, as WriteText leaves it.
       const TextAt* last = t - 1;

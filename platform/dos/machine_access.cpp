@@ -56,44 +56,24 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%1)" : : "r"(segment), "r"(Near(offset)), "r"(value) : "memory");
 }
 
+// A plain run (PokeRuns does the writing).
 void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t count,
                uint8_t attribute) {
-  if (count == 0) return;
-  // LODSB fills AL under the attribute in AH, STOSW stores the cell: sixteen
-  // such pairs (two bytes each) in a row, the first pass entered part way
-  // for count mod 16. ES is ours for the moment and put back.
-  uint16_t passes = static_cast<uint16_t>((count + 15u) >> 4);
-  uint16_t skip = static_cast<uint16_t>(((16u - (count & 15u)) & 15u) * 2u);
-  uint16_t seg = segment;
-  uint16_t cell = static_cast<uint16_t>(attribute << 8);  // AL changes, AH stays
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %%bx, %%es\n\t"
-      "movw $1f, %%bx\n\t"
-      "addw %%dx, %%bx\n\t"
-      "jmpw *%%bx\n"
-      "1:\n\t"
-      ".rept 16\n\t"
-      "lodsb\n\t"
-      "stosw\n\t"
-      ".endr\n\t"
-      "decw %%cx\n\t"
-      "jnz 1b\n\t"
-      "popw %%es"
-      : "+S"(chars), "+D"(offset), "+c"(passes), "+b"(seg), "+d"(skip), "+a"(cell)
-      :
-      : "memory", "cc");
+  CellRun run = {chars, offset, count, 1};
+  PokeRuns(segment, &run, 1, attribute);
 }
 
 static_assert(offsetof(CellRun, chars) == 0 && offsetof(CellRun, offset) == 4 &&
-                  offsetof(CellRun, count) == 6 && sizeof(CellRun) == 8,
+                  offsetof(CellRun, count) == 6 && offsetof(CellRun, plain) == 7 && sizeof(CellRun) == 8,
               "PokeRuns reads the runs at these offsets");
 
 uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute) {
-  // As PokeCells, with a look at each character on the way: LODSB, CMP, JB,
-  // STOSW, six bytes a character, sixteen in a row, the first pass entered
-  // part way. DX counts the runs still to go; a character below 0Eh leaves
-  // it at the run that holds it. ES and BP are ours for the moment.
+  // LODSB fills AL under the attribute in AH, STOSW stores the cell; in a
+  // run that is not plain a CMP and a JB look at each character on the way.
+  // Sixteen characters in a row (LODSB STOSW two bytes, with the look six),
+  // the first pass entered part way for count mod 16. DX counts the runs
+  // still to go; a character below 0Eh leaves it at the run that holds it.
+  // ES and BP are ours for the moment.
   uint16_t left = count;
   uint16_t cell = static_cast<uint16_t>(attribute << 8);
   asm volatile(
@@ -106,24 +86,39 @@ uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t a
       "movw (%%bx), %%si\n\t"
       "movw 4(%%bx), %%di\n\t"
       "movzbw 6(%%bx), %%cx\n\t"
-      "jcxz 6f\n\t"
+      "testw %%cx, %%cx\n\t"
+      "jz 6f\n\t"
       "movw %%cx, %%bp\n\t"
       "negw %%bp\n\t"
       "andw $15, %%bp\n\t"
-      "imulw $6, %%bp, %%bp\n\t"
-      "addw $1f, %%bp\n\t"
       "addw $15, %%cx\n\t"
       "shrw $4, %%cx\n\t"
+      "cmpb $0, 7(%%bx)\n\t"
+      "jne 7f\n\t"
+      "imulw $6, %%bp, %%bp\n\t"
+      "addw $1f, %%bp\n\t"
       "jmpw *%%bp\n"
       "1:\n\t"
       ".rept 16\n\t"
       "lodsb\n\t"
       "cmpb $0x0E, %%al\n\t"
-      "jb 5f\n\t"
+      "jb 8f\n\t"
       "stosw\n\t"
       ".endr\n\t"
-      "decw %%cx\n\t"
-      "jnz 1b\n"
+      "loopw 1b\n\t"
+      "jmp 6f\n"
+      "8:\n\t"
+      "jmp 5f\n"  // the JB above stay two bytes
+      "7:\n\t"
+      "addw %%bp, %%bp\n\t"
+      "addw $2f, %%bp\n\t"
+      "jmpw *%%bp\n"
+      "2:\n\t"
+      ".rept 16\n\t"
+      "lodsb\n\t"
+      "stosw\n\t"
+      ".endr\n\t"
+      "loopw 2b\n"
       "6:\n\t"
       "addw $8, %%bx\n\t"
       "decw %%dx\n\t"

@@ -135,7 +135,7 @@ void CellRoutines(uint16_t seg) {
     bool ok = PeekWord(seg, static_cast<uint16_t>(0x2000 + 2 * n)) == 0;
     for (uint8_t i = 0; i < n; ++i) ok = ok && PeekWord(seg, static_cast<uint16_t>(0x2000 + 2 * i)) == (0x1E00 | text[i]);
     Check(ok, "PokeCells of n cells", n);
-    CellRun runs[2] = {{text, 0x3000, n}, {text + 1, 0x3100, 1}};
+    CellRun runs[2] = {{text, 0x3000, n, 0}, {text + 1, 0x3100, 1, 0}};
     for (uint16_t i = 0; i < 84; i += 2) PokeWord(seg, static_cast<uint16_t>(0x3000 + i), 0);
     uint8_t done = PokeRuns(seg, runs, 2, 0x2F);
     ok = done == 2 && PeekWord(seg, static_cast<uint16_t>(0x3000 + 2 * n)) == 0 && PeekWord(seg, 0x3100) == 0x2F42;
@@ -143,7 +143,7 @@ void CellRoutines(uint16_t seg) {
     Check(ok, "PokeRuns of n cells", n, done);
   }
   static const uint8_t stop[] = {'x', 'y', 0x0D, 'z'};
-  CellRun runs[4] = {{text, 0x4000, 3}, {text, 0x4100, 0}, {stop, 0x4200, 4}, {text, 0x4300, 2}};
+  CellRun runs[4] = {{text, 0x4000, 3, 0}, {text, 0x4100, 0, 0}, {stop, 0x4200, 4, 0}, {text, 0x4300, 2, 0}};
   PokeWord(seg, 0x4204, 0);
   PokeWord(seg, 0x4206, 0);
   PokeWord(seg, 0x4300, 0);
@@ -152,6 +152,12 @@ void CellRoutines(uint16_t seg) {
   Check(PeekWord(seg, 0x4004) == 0x0743 && PeekWord(seg, 0x4204) == 0 && PeekWord(seg, 0x4206) == 0 &&
             PeekWord(seg, 0x4300) == 0,
         "PokeRuns writes nothing from 0Dh on", PeekWord(seg, 0x4204));
+  // A plain run is written whole, 0Dh included, and the runs after it too.
+  runs[2].plain = 1;
+  done = PokeRuns(seg, runs, 4, 0x07);
+  Check(done == 4, "PokeRuns goes through a plain run", done, 4);
+  Check(PeekWord(seg, 0x4204) == 0x070D && PeekWord(seg, 0x4206) == 0x077A && PeekWord(seg, 0x4300) == 0x0741,
+        "PokeRuns writes a plain run whole", PeekWord(seg, 0x4204), PeekWord(seg, 0x4206));
   Check((Flags() & 0x0400) == 0, "direction flag clear after the cell routines", Flags());
 }
 
