@@ -5,12 +5,16 @@
 //
 // The routine may return with its stack changed: 25h and 26h return with
 // RETF and leave the flags on it, others return with RETF 2, DOS 2.x's exec
-// comes back with SS:SP of its own. So everything the gate needs afterwards
-// (our SS:ESP, the record, the target) is kept in code-segment variables and
-// the stack is loaded from there before anything is read from it. A hook
-// may call a gate while the routine runs (the test helper's keyboard hook
-// does, inside its exec): each call keeps the variables it found on its
-// stack and puts them back, so the calls nest.
+// comes back with SS:SP of its own. So our SS:ESP is kept in code-segment
+// variables and the stack is loaded from there before anything is read from
+// it; the record and our registers wait on our stack. A hook may call a
+// gate while the routine runs (the test helper's keyboard hook does, inside
+// its exec): each call keeps the SS:ESP it found on its stack and puts it
+// back, so the calls nest. The target is read only before the routine runs.
+//
+// Both gates push the flags as INT does (a routine that returns with RETF
+// leaves them behind, which the reload of ESP drops); the interrupt gate
+// also enters with IF clear, as INT does.
 
         .code16gcc
         .text
@@ -19,28 +23,33 @@
 // routine is entered with them clear, IF and DF as ours, TF clear.
 #define STATUS_FLAGS 0x08D5
 #define TRAP_FLAG 0x0100
+#define INTERRUPT_FLAG 0x0200
 
-.macro GATE name, as_interrupt
-        .globl  \name
-\name:
+        .globl  InvokeInterrupt, InvokeFarCall
+
+InvokeFarCall:
+        movw    $0xFFFF, %cx            // the routine runs with IF as ours
+        jmp     gate
+InvokeInterrupt:
+        movw    $~INTERRUPT_FLAG, %cx
+gate:
         pushfw                          // our flags, restored at the end
         pushl   %ebp
         pushl   %ebx
         pushl   %esi
         pushl   %edi
-        pushl   %cs:target              // an outer call's variables
-        pushl   %cs:saved_esp
+        pushl   %cs:saved_esp           // an outer call's
         pushw   %cs:saved_ss
-        pushw   %cs:record
+        pushw   %dx                     // the record
         movl    %eax, %cs:target
-        movw    %dx, %cs:record
         movw    %ss, %cs:saved_ss
         movl    %esp, %cs:saved_esp
         movw    %dx, %bx
-        pushfw
-        popw    %ax
-        andw    $~(STATUS_FLAGS | TRAP_FLAG), %ax
-        movw    %ax, %cs:entry_flags
+        pushfw                          // the flags the routine finds pushed
+        andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
+        pushw   14(%bx)                 // its DS
+        pushw   2(%esp)                 // the flags it runs with
+        andw    %cx, (%esp)
         movw    0(%bx), %ax
         movw    4(%bx), %cx
         movw    6(%bx), %dx
@@ -48,60 +57,40 @@
         movw    10(%bx), %si
         movw    12(%bx), %di
         movw    16(%bx), %es
-        pushw   14(%bx)
         movw    2(%bx), %bx
-        popw    %ds
-        pushw   %cs:entry_flags
         popfw
-.if \as_interrupt
-        pushfw                          // the frame INT builds: flags, CS, IP
-        cli
-.endif
+        popw    %ds
         lcallw  *%cs:target
         // Whatever SS:SP the routine left: MOV changes no flag, and the CPU
-        // holds interrupts for the instruction after a load of SS.
-        movw    %ax, %cs:back_ax
-        movw    %cs:saved_ss, %ax
-        movw    %ax, %ss
+        // holds interrupts for the instruction after a load of SS. Our SS
+        // is our DS.
+        movw    %cs:saved_ss, %ss
         movl    %cs:saved_esp, %esp
+        xchgw   %bx, (%esp)             // the record for the routine's BX
+        movw    %ax, %ss:0(%bx)
+        movw    %cx, %ss:4(%bx)
+        movw    %dx, %ss:6(%bx)
+        movw    %bp, %ss:8(%bx)
+        movw    %si, %ss:10(%bx)
+        movw    %di, %ss:12(%bx)
+        movw    %ds, %ss:14(%bx)
+        movw    %es, %ss:16(%bx)
         pushfw                          // the flags the routine returned
-        pushw   %ds
-        pushw   %bx
-        movw    %cs:data_segment, %bx
-        movw    %bx, %ds
-        movzwl  %cs:record, %ebx
-        movw    %cs:back_ax, %ax
-        movw    %ax, 0(%ebx)
-        movw    %cx, 4(%ebx)
-        movw    %dx, 6(%ebx)
-        movw    %bp, 8(%ebx)
-        movw    %si, 10(%ebx)
-        movw    %di, 12(%ebx)
-        movw    %es, 16(%ebx)
-        popw    2(%ebx)
-        popw    14(%ebx)
-        popw    18(%ebx)
-        movw    %ds, %ax
+        popw    %ss:18(%bx)
+        popw    %ss:2(%bx)
+        movw    %ss, %ax
+        movw    %ax, %ds
         movw    %ax, %es
-        popw    %cs:record
         popw    %cs:saved_ss
         popl    %cs:saved_esp
-        popl    %cs:target
         popl    %edi
         popl    %esi
         popl    %ebx
         popl    %ebp
         popfw                           // IF as before, DF clear
         retl
-.endm
-
-        GATE    InvokeInterrupt, 1
-        GATE    InvokeFarCall, 0
 
 // The innermost call's; the outer calls' are on their stacks.
 target:         .long 0
 saved_esp:      .long 0
 saved_ss:       .word 0
-record:         .word 0
-entry_flags:    .word 0
-back_ax:        .word 0
