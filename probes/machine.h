@@ -31,15 +31,6 @@ struct Registers {
   static const uint16_t kZeroFlag = 0x0040;
 };
 
-// A new record with every register zero.
-inline Registers ZeroRegisters() {
-  // Field by field: the compiler joins these into a few wide stores, where
-  // an aggregate of zeros becomes a byte-wise string store.
-  Registers r;
-  r.ax = r.bx = r.cx = r.dx = r.bp = r.si = r.di = r.ds = r.es = r.flags = 0;
-  return r;
-}
-
 struct FarAddress {
   uint16_t segment;
   uint16_t offset;
@@ -47,6 +38,10 @@ struct FarAddress {
 };
 
 // --- implemented by each machine (platform/dos, platform/simulated) ---
+
+// A new record with every register zero. Out of line: the call is smaller
+// than the stores, at each of the many places that make a record.
+Registers ZeroRegisters();
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);

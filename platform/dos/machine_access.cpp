@@ -140,6 +140,14 @@ uint8_t PortIn(uint16_t port) {
 
 void PortOut(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
 
+Registers ZeroRegisters() {
+  // Field by field: the compiler joins these into a few wide stores, where
+  // an aggregate of zeros becomes a byte-wise string store.
+  Registers r;
+  r.ax = r.bx = r.cx = r.dx = r.bp = r.si = r.di = r.ds = r.es = r.flags = 0;
+  return r;
+}
+
 static uint32_t Target(FarAddress a) { return static_cast<uint32_t>(a.segment) << 16 | a.offset; }
 
 void CallInterrupt(uint8_t number, Registers& regs) {

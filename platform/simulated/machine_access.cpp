@@ -22,6 +22,14 @@ void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) to[i] = PeekByte(segment, static_cast<uint16_t>(offset + i));
 }
 
+Registers ZeroRegisters() {
+  // Field by field: the compiler joins these into a few wide stores, where
+  // an aggregate of zeros becomes a byte-wise string store.
+  Registers r;
+  r.ax = r.bx = r.cx = r.dx = r.bp = r.si = r.di = r.ds = r.es = r.flags = 0;
+  return r;
+}
+
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   current->Write8(Pc::Linear(segment, offset), value);
 }
