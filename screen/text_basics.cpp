@@ -110,24 +110,32 @@ Text DateText() {
   return t;
 }
 
+namespace {
+
+// Numbers with zeros in front to their widths, a separator between them.
+Text JoinDigits(const uint16_t* values, const uint8_t* widths, uint8_t separator) {
+  Text t;
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (i) t.Append(separator);
+    t.Append(DecimalDigits(values[i], widths[i]));
+  }
+  return t;
+}
+
+}  // namespace
+
 Text NumericDateText() {
   DosDate d = SystemDate();
-  Text t = DecimalDigits(d.day, 2);
-  t.Append('.');
-  t.Append(DecimalDigits(d.month, 2));
-  t.Append('.');
-  t.Append(DecimalDigits(d.year, 4));
-  return t;
+  const uint16_t values[3] = {d.day, d.month, d.year};
+  static const uint8_t kWidths[3] = {2, 2, 4};
+  return JoinDigits(values, kWidths, '.');
 }
 
 Text TimeText() {
   DosTime tm = SystemTime();
-  Text t = DecimalDigits(tm.hour, 2);
-  t.Append(':');
-  t.Append(DecimalDigits(tm.minute, 2));
-  t.Append(':');
-  t.Append(DecimalDigits(tm.second, 2));
-  return t;
+  const uint16_t values[3] = {tm.hour, tm.minute, tm.second};
+  static const uint8_t kWidths[3] = {2, 2, 2};
+  return JoinDigits(values, kWidths, ':');
 }
 
 uint32_t TimerTicks() {
