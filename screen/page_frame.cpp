@@ -273,16 +273,17 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   ResultRow& r = ResultTable[row];
   uint8_t k = static_cast<uint8_t>((row - 1) * 3);
   table.literal[k].text = table.literal[k + 2].text = 0;
-  table.runs[k].plain = table.runs[k + 2].plain = false;
-  r.Label = label;
-  r.Result = result;
-  r.Source = source;
+  table.runs[k].plain = table.runs[k + 1].plain = table.runs[k + 2].plain = false;
+  r.Label.len = AppendBytes(r.Label.ch, 0, 25, label.ch, label.len);
+  r.Result.len = AppendBytes(r.Result.ch, 0, 21, result.ch, result.len);
+  r.Source.len = AppendBytes(r.Source.ch, 0, 18, source.ch, source.len);
 }
 
-void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source, bool plainResult) {
   if (row < 1 || row > kResultRows) return;
   ResultRow& r = ResultTable[row];
   FieldLiteral* f = &table.literal[(row - 1) * 3];
+  table.runs[(row - 1) * 3 + 1].plain = plainResult;
   r.Label.len = f[0].text == label ? f[0].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3), 25, label);
   r.Result = result;
   r.Source.len = f[2].text == source ? f[2].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3 + 2), 18, source);

@@ -49,6 +49,8 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth = 0);
 void SetStandardColumnHeads();
 // Stores one row of the table (texts are cut to their fields).
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source);
-// The same for a label and a source that are plain strings, without texts
-// made of them on the way.
-void SetRow(uint8_t row, const char* label, const Text& result, const char* source);
+// The same for a label and a source that are string literals, without texts
+// made of them on the way (a field keeps the literal it holds while the same
+// one is stored again). plainResult: the result is known to hold no control
+// (digits, as FormatInBase and DecimalText give), so the redraw need not look.
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source, bool plainResult = false);
