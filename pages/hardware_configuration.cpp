@@ -58,7 +58,7 @@ const PageRow kRows[] = {
     {"Lightpen:", LightPenRow, "Interrupt 10h"},
     {"Gameport:", GamePortRow, "Interrupt 11h"},
     {"Co-Prozessor:", CoprocessorRow, "0000h:0410h Byte"},
-    {"Tastatur:", KeyboardRow, 0, KeyboardSource},
+    {"Tastatur:", KeyboardRow, 0},
     {"Boot-Laufwerk:", BootDriveRow, "Interrupt 11h +DOS"},
     {"Disketten-Laufwerke:", DisketteRow, "Interrupt 11h"},
     {"Anzahl Festplatten:", FixedDiskRow, "DOS-Funktion 44h"},
@@ -69,6 +69,6 @@ const PageRow kRows[] = {
 }  // namespace
 
 void HardwareConfigurationPage() {
-  FillPageRows(kRows, sizeof kRows / sizeof kRows[0]);
+  FillPageRows(kRows, sizeof kRows / sizeof kRows[0], 0, KeyboardSource);
   PageTitle = "H A R D W A R E  -  K O N F I G U R A T I O N";
 }

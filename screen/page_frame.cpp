@@ -289,7 +289,7 @@ void SetRow(uint8_t row, const char* label, const Text& result, const char* sour
   r.Source.len = f[2].text == source ? f[2].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3 + 2), 18, source);
 }
 
-void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {
+void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const char* (*sourceOf)()) {
   ClearResultTable();
   SetStandardColumnHeads();
   for (uint8_t i = 0; i < count; ++i) {
@@ -303,6 +303,6 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth) {
       __builtin_memset(result.ch + result.len, ' ', resultWidth - result.len);
       result.len = resultWidth;
     }
-    SetRow(row, r.label, result, r.sourceOf ? r.sourceOf() : r.source);
+    SetRow(row, r.label, result, r.source || !sourceOf ? r.source : sourceOf());
   }
 }

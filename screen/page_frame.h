@@ -31,19 +31,18 @@ void RestoreCursor();
 void ShowMessage(uint8_t row, const Text& text);
 
 // A row of a page whose result is read anew on every cycle. A row without a
-// result function stays empty and takes no reading step; sourceOf, where
-// given, names the source after the result has been read.
+// result function stays empty and takes no reading step; a row without a
+// source takes it from the page's sourceOf, after its result has been read.
 struct PageRow {
   const char* label;
   Text (*result)();
   const char* source;
-  const char* (*sourceOf)() = 0;
 };
 // Clears the table, sets the standard column heads and fills the rows in
 // order, row i + 1 from rows[i], each after its trace step (its row number).
 // A resultWidth pads every result to that width, so a value that gets
 // shorter while the page is shown leaves nothing of the last one behind.
-void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth = 0);
+void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth = 0, const char* (*sourceOf)() = 0);
 
 // Sets the three column heads most pages use.
 void SetStandardColumnHeads();
