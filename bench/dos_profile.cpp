@@ -62,7 +62,7 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   PCode = key;
   const PageEntry* page = FindPage(key);
   if (!page || page->IsTool()) DosExit(2);
-  if (page->opening) page->opening();
+  if (page->Opening()) page->Opening()();
   page->routine();
   DrawPageFrame(true);
   DrawKeyHelp();
@@ -70,9 +70,9 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   for (unsigned c = 0; c < kCycles; ++c) {
     TraceOn();
     page->routine();
-    if (page->liveStep) {
+    if (page->Live()) {
       RedrawResultTable();
-      page->liveStep();
+      page->Live()();
     } else {
       PageCycleStep();
     }

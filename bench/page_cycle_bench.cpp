@@ -36,14 +36,14 @@ void PageCycle(benchmark::State& state, uint8_t key) {
   Machine m;
   const PageEntry* page = FindPage(key);
   PCode = key;
-  if (page->opening) page->opening();
+  if (page->Opening()) page->Opening()();
   page->routine();
   DrawPageFrame(true);
   for (auto _ : state) {
     page->routine();
     RedrawResultTable();
   }
-  if (page->closing) page->closing();
+  if (page->Closing()) page->Closing()();
 }
 
 // One pass of the dump viewer: read 256 bytes and draw them (the address

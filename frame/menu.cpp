@@ -69,7 +69,7 @@ uint8_t WaitForMenuKey() {
 
 // One page, cycle after cycle, until its step returns false.
 void RunPage(const PageEntry& page, uint8_t key) {
-  if (page.opening) page.opening();
+  if (page.Opening()) page.Opening()();
   bool firstCycle = true;
   bool more = true;
   while (more) {
@@ -80,14 +80,14 @@ void RunPage(const PageEntry& page, uint8_t key) {
       DrawKeyHelp();
       firstCycle = false;
     }
-    if (page.liveStep) {
+    if (page.Live()) {
       RedrawResultTable();
-      more = page.liveStep();
+      more = page.Live()();
     } else {
       more = PageCycleStep();
     }
   }
-  if (page.closing) page.closing();
+  if (page.Closing()) page.Closing()();
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void MainMenu() {
     if (key == kEscape) return;
     const PageEntry& page = *FindPage(key);
     if (page.IsTool()) {
-      PageTitle = page.title;
+      PageTitle = page.Title();
       DrawPageFrame(false);
       DrawKeyHelp();
       page.routine();

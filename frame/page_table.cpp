@@ -19,26 +19,31 @@
 
 namespace {
 
+const PageExtras kDumpViewer = {"S P E I C H E R  -  D U M P", 0, 0, 0};
+const PageExtras kInterruptCall = {"D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0};
+const PageExtras kKeyBuffer = {0, ShowKeyBuffer, 0, 0};
+const PageExtras kMouse = {0, 0, OpenMousePage, CloseMousePage};
+
 const PageEntry kPageTable[] = {
-    // key, routine, tool title, live step, opening, closing
-    {'A', HardwareConfigurationPage, 0, 0, 0, 0},
-    {'B', CmosPage, 0, 0, 0, 0},
-    {'C', DisketteDrivesPage, 0, 0, 0, 0},
-    {'D', VideoPage, 0, 0, 0, 0},
-    {'E', PortAddressPage, 0, 0, 0, 0},
-    {'F', PortTimeoutPage, 0, 0, 0, 0},
-    {'G', PrinterStatusPage, 0, 0, 0, 0},
-    {'H', SerialStatusPage, 0, 0, 0, 0},
-    {'I', MemoryPage, 0, 0, 0, 0},
-    {'J', MemoryDumpViewer, "S P E I C H E R  -  D U M P", 0, 0, 0},
-    {'K', OperatingSystemPage, 0, 0, 0, 0},
-    {'L', ResidentProgramsPage, 0, 0, 0, 0},
-    {'M', CountrySettingsPage, 0, 0, 0, 0},
-    {'N', SpecialKeysPage, 0, 0, 0, 0},
-    {'O', KeyBufferPage, 0, ShowKeyBuffer, 0, 0},
-    {'P', InterruptCallTool, "D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0},
-    {'Q', MousePage, 0, 0, OpenMousePage, CloseMousePage},
-    {' ', ShowInformation, 0, 0, 0, 0},
+    // key, routine, extras
+    {'A', HardwareConfigurationPage, 0},
+    {'B', CmosPage, 0},
+    {'C', DisketteDrivesPage, 0},
+    {'D', VideoPage, 0},
+    {'E', PortAddressPage, 0},
+    {'F', PortTimeoutPage, 0},
+    {'G', PrinterStatusPage, 0},
+    {'H', SerialStatusPage, 0},
+    {'I', MemoryPage, 0},
+    {'J', MemoryDumpViewer, &kDumpViewer},
+    {'K', OperatingSystemPage, 0},
+    {'L', ResidentProgramsPage, 0},
+    {'M', CountrySettingsPage, 0},
+    {'N', SpecialKeysPage, 0},
+    {'O', KeyBufferPage, &kKeyBuffer},
+    {'P', InterruptCallTool, &kInterruptCall},
+    {'Q', MousePage, &kMouse},
+    {' ', ShowInformation, 0},
 };
 
 }  // namespace

@@ -71,7 +71,7 @@ void WritePage(const PageEntry& page) {
     Place(row, kColumns[1], r.Result);
     Place(row, kColumns[2], r.Source);
   }
-  if (page.liveStep) page.liveStep();
+  if (page.Live()) page.Live()();
   uint8_t last = 0;
   for (uint8_t i = 0; i < kResultRows; ++i)
     if (WithoutTrailingBlanks(Text(rows[i])).len) last = static_cast<uint8_t>(i + 1);
@@ -131,9 +131,9 @@ void RunReport() {
     if (!page) break;
     if (page->IsTool() || page->key == ' ' || (page->key == 'B' && !IsAtClass)) continue;
     PCode = page->key;
-    if (page->opening) page->opening();
+    if (page->Opening()) page->Opening()();
     page->routine();
-    if (page->closing) page->closing();
+    if (page->Closing()) page->Closing()();
     Out(Text());
     WritePage(*page);
   }
