@@ -43,15 +43,20 @@ void WriteAt(uint8_t column, uint8_t row, const char* text) {
   WriteText(text);
 }
 
+// A line of the frame at (column, row): its ends and count fill characters.
+void WriteRule(uint8_t column, uint8_t row, uint8_t left, uint8_t count, uint8_t fill, uint8_t right) {
+  MoveCursor(column, row);
+  WriteChar(left);
+  WriteText(RepeatChar(count, fill));
+  WriteChar(right);
+}
+
 }  // namespace
 
 void DrawTitleBar() {
   ClearWindow();
-  MoveCursor(1, 1);
   UseHighIntensity();
-  WriteChar(kBoxTopLeft);
-  WriteText(RepeatChar(78, kBoxHorizontal));
-  WriteChar(kBoxTopRight);
+  WriteRule(1, 1, kBoxTopLeft, 78, kBoxHorizontal, kBoxTopRight);
   MoveCursor(1, 2);
   WriteChar(kBoxVertical);
   MoveCursor(15, 2);
@@ -61,10 +66,7 @@ void DrawTitleBar() {
   UseHighIntensity();
   MoveCursor(80, 2);
   WriteChar(kBoxVertical);
-  MoveCursor(1, 3);
-  WriteChar(kBoxBottomLeft);
-  WriteText(RepeatChar(78, kBoxHorizontal));
-  WriteChar(kBoxBottomRight);
+  WriteRule(1, 3, kBoxBottomLeft, 78, kBoxHorizontal, kBoxBottomRight);
 }
 
 void ClearResultTable() {
@@ -193,16 +195,8 @@ void DrawBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t attribute) 
 void DrawPageFrame(bool withTable) {
   UseLowIntensity();
   DrawBox(3, 4, 78, 24, TextAttribute);
-  MoveCursor(3, 3);
-  WriteChar(0xCC);
-  WriteText(RepeatChar(74, kBoxHorizontal));
-  WriteChar(0xB9);
-  if (withTable) {
-    MoveCursor(3, 5);
-    WriteChar(0xC7);
-    WriteText(RepeatChar(74, 0xC4));
-    WriteChar(0xB6);
-  }
+  WriteRule(3, 3, 0xCC, 74, kBoxHorizontal, 0xB9);
+  if (withTable) WriteRule(3, 5, 0xC7, 74, 0xC4, 0xB6);
   UseHighIntensity();
   MoveCursor(static_cast<uint8_t>(40 - PageTitle.len / 2), 2);
   WriteText(PageTitle);
@@ -274,9 +268,9 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   uint8_t k = static_cast<uint8_t>((row - 1) * 3);
   table.literal[k].text = table.literal[k + 2].text = 0;
   table.runs[k].plain = table.runs[k + 1].plain = table.runs[k + 2].plain = false;
-  r.Label.len = AppendBytes(r.Label.ch, 0, 25, label.ch, label.len);
-  r.Result.len = AppendBytes(r.Result.ch, 0, 21, result.ch, result.len);
-  r.Source.len = AppendBytes(r.Source.ch, 0, 18, source.ch, source.len);
+  r.Label = label;
+  r.Result = result;
+  r.Source = source;
 }
 
 void SetRow(uint8_t row, const char* label, const Text& result, const char* source, bool plainResult) {
