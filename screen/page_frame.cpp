@@ -96,11 +96,16 @@ struct TableCells {
   bool direct;  // every field goes straight into video memory
   CellRun runs[kFields];
   FieldLiteral literal[kFields];
+  bool texts[kResultRows];  // the row was last stored from texts: nothing kept, nothing plain
 } table;
 
 uint8_t* FieldChars(uint8_t k) {
   ResultRow& r = ResultTable[k / 3 + 1];
   return k % 3 == 0 ? r.Label.ch : k % 3 == 1 ? r.Result.ch : r.Source.ch;
+}
+uint8_t FieldLength(uint8_t k) {
+  const ResultRow& r = ResultTable[k / 3 + 1];
+  return k % 3 == 0 ? r.Label.len : k % 3 == 1 ? r.Result.len : r.Source.len;
 }
 uint8_t FieldRow(uint8_t k) { return static_cast<uint8_t>(k / 3 + 6); }
 
@@ -131,26 +136,18 @@ void PlaceTable() {
   }
 }
 
-// The fields one by one, where some cannot go straight in.
-void RedrawFieldByField() {
-  TextAt texts[kFields];
-  TextAt* t = texts;
-  for (uint8_t i = 1; i <= kResultRows; ++i) {
-    const ResultRow& r = ResultTable[i];
-    uint8_t row = static_cast<uint8_t>(i + 5);
-    if (r.Label.len) *t++ = TextAt{5, row, r.Label.len, r.Label.ch};
-    if (r.Result.len) *t++ = TextAt{35, row, r.Result.len, r.Result.ch};
-    if (r.Source.len) *t++ = TextAt{60, row, r.Source.len, r.Source.ch};
-  }
-  WriteTextsAt(texts, static_cast<uint8_t>(t - texts));
-}
-
 }  // namespace
 
 void RedrawResultTable() {
   if (!table.placed || table.layout != ScreenLayout()) PlaceTable();
   if (!table.direct) {
-    RedrawFieldByField();
+    // The fields one by one, where some cannot go straight in.
+    for (uint8_t k = 0; k < kFields; ++k) {
+      uint8_t len = FieldLength(k);
+      if (len == 0) continue;
+      MoveCursor(kFieldColumns[k % 3], FieldRow(k));
+      WriteText(FieldChars(k), len);
+    }
   } else {
     // All 45 fields in one machine call (empty ones write nothing); a field
     // that may hold a control is written the careful way, and the rest go on.
@@ -266,8 +263,11 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   if (row < 1 || row > kResultRows) return;
   ResultRow& r = ResultTable[row];
   uint8_t k = static_cast<uint8_t>((row - 1) * 3);
-  table.literal[k].text = table.literal[k + 2].text = 0;
-  table.runs[k].plain = table.runs[k + 1].plain = table.runs[k + 2].plain = false;
+  if (!table.texts[row - 1]) {
+    table.texts[row - 1] = true;
+    table.literal[k].text = table.literal[k + 2].text = 0;
+    table.runs[k].plain = table.runs[k + 1].plain = table.runs[k + 2].plain = false;
+  }
   r.Label = label;
   r.Result = result;
   r.Source = source;
@@ -277,6 +277,7 @@ void SetRow(uint8_t row, const char* label, const Text& result, const char* sour
   if (row < 1 || row > kResultRows) return;
   ResultRow& r = ResultTable[row];
   FieldLiteral* f = &table.literal[(row - 1) * 3];
+  table.texts[row - 1] = false;
   table.runs[(row - 1) * 3 + 1].plain = plainResult;
   r.Label.len = f[0].text == label ? f[0].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3), 25, label);
   r.Result = result;

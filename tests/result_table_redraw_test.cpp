@@ -96,4 +96,27 @@ TEST(ResultTableRedraw, EmptyFieldsWriteNothingAndOldTextStays) {
   EXPECT_EQ(Cells(s, 60, 11, 6), "Xuelle");
 }
 
+// Where the fields cannot go straight into video memory (writes through
+// the BIOS), the redraw shows the same cells and leaves the cursor at the
+// same place as the direct one.
+TEST(ResultTableRedraw, ThroughTheBiosTheSameAsStraightIn) {
+  std::string screens[2];
+  for (int direct = 0; direct < 2; ++direct) {
+    Machine m;
+    DirectWrites = direct != 0;
+    SetRow(1, "Vorher", "ab\rXY", "Quelle 1");
+    SetRow(2, "Danach", "Ergebnis 2", "Quelle 2");
+    SetRow(4, "L1\nL2", "", "");
+    SetRow(7, "x\x0Cy", "\x0E\x10", "Ende");
+    SetRow(15, "Letzte", "Zeile", "");
+    RedrawResultTable();
+    SyncHardwareCursor();
+    vt::Snapshot s = vt::Capture(m.pc);
+    screens[direct] = s.Dump() + " cursor " + std::to_string(s.cursorColumn) + "," + std::to_string(s.cursorRow);
+    DirectWrites = true;
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_NE(screens[1].find("Zeile"), std::string::npos);
+}
+
 }  // namespace
