@@ -239,6 +239,17 @@ DosboxSession& DosboxSession::PortOut(uint16_t port, uint8_t value) {
   return *this;
 }
 
+DosboxSession& DosboxSession::Video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  const uint16_t regs[4] = {ax, bx, cx, dx};
+  for (uint8_t i = 0; i < 4; ++i)
+    if (regs[i]) {
+      Add(vtdos::kStepRegister, regs[i]);
+      steps_.back().value = i;
+    }
+  Add(vtdos::kStepVideo);
+  return *this;
+}
+
 DosboxSession& DosboxSession::Mark() {
   Add(vtdos::kStepMark);
   return *this;

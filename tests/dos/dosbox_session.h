@@ -53,6 +53,10 @@ class DosboxSession {
   DosboxSession& SetByte(uint16_t offset, uint8_t value);
   // Writes a byte to an I/O port (02h to port 92h opens the A20 gate).
   DosboxSession& PortOut(uint16_t port, uint8_t value);
+  // Interrupt 10h with these registers. The calls a run's script starts
+  // with come before VELKOR.EXE starts (a mode, a font, a page, a cursor the
+  // user leaves behind); later ones at the program's polls.
+  DosboxSession& Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
   // The program's idle polls so far and the BIOS tick count, into marks().
   DosboxSession& Mark();
   // The steps between LoopStart and LoopEnd run `passes` times in all.

@@ -6,7 +6,9 @@
 // --cycles N runs DOSBox at N instructions a millisecond instead of "max".
 // Steps: a plain word types its characters; esc, enter, up, down, left,
 // right, home, end, pgup, pgdn, ins, del, f1..f10 press a key; idle[:N],
-// wait:MS, snap, break, dosbreak, divide as in DosboxSession. Every run ends
+// wait:MS, snap, break, dosbreak, divide as in DosboxSession; video:AX,BX,CX,DX
+// (hex) an interrupt 10h call, before the program when it comes first;
+// paint:AA paints the screen's attributes before the run. Every run ends
 // with a snapshot of the final screen and the exit code.
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
     else if (a == "break") s->CtrlBreak();
     else if (a == "dosbreak") s->DosBreak();
     else if (a == "divide") s->DivideByZero();
+    else if (name == "video") {
+      unsigned r[4] = {0, 0, 0, 0};
+      std::sscanf(a.c_str() + 6, "%x,%x,%x,%x", &r[0], &r[1], &r[2], &r[3]);
+      s->Video(static_cast<uint16_t>(r[0]), static_cast<uint16_t>(r[1]), static_cast<uint16_t>(r[2]),
+               static_cast<uint16_t>(r[3]));
+    } else if (name == "paint") {
+      s->PaintScreen(static_cast<uint8_t>(std::strtoul(a.c_str() + 6, nullptr, 16)));
+    }
     else if (a.size() >= 2 && a[0] == 'f' && std::atoi(a.c_str() + 1) > 0) s->Key(Function(std::atoi(a.c_str() + 1)));
     else s->Keys(a);
   }
@@ -55,6 +65,15 @@ int main(int argc, char** argv) {
     std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", n.cursorColumn, n.cursorRow,
                 n.cursorStart, n.cursorEnd);
   }
+  auto geometry = [](const char* what, const vtdos::Screen& v) {
+    std::printf("%s: mode %02Xh, %d x %d, page %d at %04Xh, character height %d, mode control %02Xh\n", what,
+                v.mode, v.columns, v.rows, v.page, v.pageStart, v.characterHeight, v.modeControl);
+  };
+  geometry("start", s->result().start);
+  for (size_t i = 0; i < s->screens().size(); ++i) geometry(("snapshot " + std::to_string(i)).c_str(), s->screens()[i]);
+  geometry("final", s->result().final);
+  std::printf("start cursor at column %d, row %d, shape %02Xh-%02Xh\n", s->start().cursorColumn,
+              s->start().cursorRow, s->start().cursorStart, s->start().cursorEnd);
   const vt::Snapshot& f = s->final();
   std::printf("final:\n%s", f.Dump().c_str());
   std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", f.cursorColumn, f.cursorRow,
