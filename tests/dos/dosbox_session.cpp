@@ -250,6 +250,12 @@ DosboxSession& DosboxSession::Video(uint16_t ax, uint16_t bx, uint16_t cx, uint1
   return *this;
 }
 
+DosboxSession& DosboxSession::Paint(uint8_t attribute) {
+  Add(vtdos::kStepPaint);
+  steps_.back().value = attribute;
+  return *this;
+}
+
 DosboxSession& DosboxSession::Mark() {
   Add(vtdos::kStepMark);
   return *this;

@@ -57,6 +57,9 @@ class DosboxSession {
   // with come before VELKOR.EXE starts (a mode, a font, a page, a cursor the
   // user leaves behind); later ones at the program's polls.
   DosboxSession& Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+  // Every cell of the page shown gets this attribute; before VELKOR.EXE
+  // starts when the run's script starts with it (after its video calls).
+  DosboxSession& Paint(uint8_t attribute);
   // The program's idle polls so far and the BIOS tick count, into marks().
   DosboxSession& Mark();
   // The steps between LoopStart and LoopEnd run `passes` times in all.

@@ -8,7 +8,7 @@
 // right, home, end, pgup, pgdn, ins, del, f1..f10 press a key; idle[:N],
 // wait:MS, snap, break, dosbreak, divide as in DosboxSession; video:AX,BX,CX,DX
 // (hex) an interrupt 10h call, before the program when it comes first;
-// paint:AA paints the screen's attributes before the run. Every run ends
+// paint:AA paints the screen's attributes (before the run after such calls). Every run ends
 // with a snapshot of the final screen and the exit code.
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
       s->Video(static_cast<uint16_t>(r[0]), static_cast<uint16_t>(r[1]), static_cast<uint16_t>(r[2]),
                static_cast<uint16_t>(r[3]));
     } else if (name == "paint") {
-      s->PaintScreen(static_cast<uint8_t>(std::strtoul(a.c_str() + 6, nullptr, 16)));
+      s->Paint(static_cast<uint8_t>(std::strtoul(a.c_str() + 6, nullptr, 16)));
     }
     else if (a.size() >= 2 && a[0] == 'f' && std::atoi(a.c_str() + 1) > 0) s->Key(Function(std::atoi(a.c_str() + 1)));
     else s->Keys(a);

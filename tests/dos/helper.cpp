@@ -146,7 +146,9 @@ void VideoCall() {
   for (uint16_t& v : videoRegs) v = 0;
 }
 
-bool IsVideoStep(uint8_t kind) { return kind == kStepRegister || kind == kStepVideo; }
+bool IsVideoStep(uint8_t kind) { return kind == kStepRegister || kind == kStepVideo || kind == kStepPaint; }
+
+void Paint(uint8_t attribute);
 
 void RunSteps() {
   while (next < runEnd) {
@@ -215,6 +217,9 @@ void RunSteps() {
         break;
       case kStepVideo:
         VideoCall();
+        break;
+      case kStepPaint:
+        Paint(s.value);
         break;
       case kStepDivide:
         Divide();
@@ -346,12 +351,13 @@ void RunOnce(unsigned first, const uint8_t* tail, uint8_t length) {
   }
   for (unsigned i = 0; i < 4; ++i) videoRegs[i] = 0;
   // The screen as the user left it: the run's leading video calls, then the paint.
+  if (script.paint) Paint(script.paint);
   while (next < runEnd && IsVideoStep(steps[next].kind)) {
     const Step& s = steps[next++];
     if (s.kind == kStepRegister) videoRegs[s.value & 3] = s.arg;
+    else if (s.kind == kStepPaint) Paint(s.value);
     else VideoCall();
   }
-  if (script.paint) Paint(script.paint);
   CaptureScreen(result.start);
   FarAddress ours = {CodeSegment(), Offset(Int16Hook)};
   SaveVectors();

@@ -25,9 +25,11 @@ enum StepKind : uint8_t {
   kStepEndRun = 'E',     // this run's script ends; the steps after it run VELKOR anew
   kStepRegister = 'R',   // value: 0 AX, 1 BX, 2 CX, 3 DX; arg: that register of the next 'V'
   kStepVideo = 'V',      // interrupt 10h with the registers set since the last one
+  kStepPaint = 'A',      // value: the attribute of every cell of the page shown
 };
-// The video calls a run's script starts with happen before the child starts:
-// the screen a user leaves behind (a mode, a font, a page, a cursor).
+// The video calls and paints a run's script starts with happen before the
+// child starts: the screen a user leaves behind (a mode, a font, a page, a
+// cursor, colours).
 
 struct __attribute__((packed)) Step {
   uint8_t kind;
@@ -68,7 +70,9 @@ struct __attribute__((packed)) Screen {
   uint16_t pageStart;                        // its offset in the video segment, 044Eh
   uint8_t characterHeight;                   // 0485h
   uint8_t modeControl;                       // 0465h (bit 5: blinking on)
-  uint8_t cells[80 * 25 * 2];                // character, attribute, from the page's start
+  // Character, attribute, from the page's start: 80 x 50 cells, so a
+  // screen of 43 or 50 rows is there whole (row-major in its own columns).
+  uint8_t cells[80 * 50 * 2];
 };
 
 struct __attribute__((packed)) ResultHeader {
