@@ -131,7 +131,11 @@ void Check(const StartScreen& st, const WayOut& w, const vt::DosRun& r) {
   if (w.exitCode == 0) {
     EXPECT_EQ(f.cursorRow * 100 + f.cursorColumn, 0) << "the cursor at the top left";
   }
-  EXPECT_TRUE(r.ChangedVectors().empty()) << "first changed vector " << (r.ChangedVectors().empty() ? 0 : r.ChangedVectors()[0]);
+  // A graphics mode that is not given back leaves the video BIOS's font
+  // vector of the text mode that replaced it; nothing else changes.
+  std::vector<int> changed = r.ChangedVectors();
+  if (st.endMode != start.mode && !changed.empty() && changed.front() == 0x43) changed.erase(changed.begin());
+  EXPECT_TRUE(changed.empty()) << "first changed vector " << (changed.empty() ? 0 : changed[0]);
 }
 
 // Each run starts from the machine's usual DOS screen (400 scan lines on a
