@@ -66,6 +66,12 @@ void CaptureScreen(Screen& s) {
     s.cells[i] = static_cast<uint8_t>(cell);
     s.cells[i + 1] = static_cast<uint8_t>(cell >> 8);
   }
+  s.belowAttribute = 0;
+  if (s.rows > 25 && s.columns == 80) {
+    s.belowAttribute = PeekByte(s.segment, static_cast<uint16_t>(s.pageStart + sizeof s.cells + 1));
+    for (uint16_t i = sizeof s.cells; i < s.rows * 160u; i += 2)
+      if (PeekByte(s.segment, static_cast<uint16_t>(s.pageStart + i + 1)) != s.belowAttribute) s.belowAttribute = 0xFF;
+  }
   uint8_t cursor = static_cast<uint8_t>(0x50 + 2 * (s.page & 7));
   s.cursorColumn = PeekByte(kBios, cursor);
   s.cursorRow = PeekByte(kBios, static_cast<uint8_t>(cursor + 1));

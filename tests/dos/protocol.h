@@ -70,9 +70,12 @@ struct __attribute__((packed)) Screen {
   uint16_t pageStart;                        // its offset in the video segment, 044Eh
   uint8_t characterHeight;                   // 0485h
   uint8_t modeControl;                       // 0465h (bit 5: blinking on)
-  // Character, attribute, from the page's start: 80 x 50 cells, so a
-  // screen of 43 or 50 rows is there whole (row-major in its own columns).
-  uint8_t cells[80 * 50 * 2];
+  // The rows past the 25th of a taller screen: the attribute all their
+  // cells have, FFh when they differ, 0 when there are none.
+  uint8_t belowAttribute;
+  // Character, attribute, from the page's start (row-major in the screen's
+  // own columns).
+  uint8_t cells[80 * 25 * 2];
 };
 
 struct __attribute__((packed)) ResultHeader {

@@ -122,9 +122,10 @@ void Check(const StartScreen& st, const WayOut& w, const vt::DosRun& r) {
   }
   EXPECT_EQ(f.cursorStart, start.cursorStart);
   EXPECT_EQ(f.cursorEnd, start.cursorEnd);
-  unsigned wrong = 0, cells = st.endColumns * st.endRows;
+  unsigned wrong = 0, cells = st.endColumns * (st.endRows < 25 ? st.endRows : 25);
   for (unsigned i = 0; i < cells; ++i) wrong += f.cells[2 * i + 1] != st.colours;
   EXPECT_EQ(wrong, 0u) << "cells of the cleared screen in other colours";
+  EXPECT_EQ(f.belowAttribute, st.endRows > 25 ? st.colours : 0) << "the rows below the 25th";
   std::string all = Flat(f);
   for (const char* line : kReportLines)
     EXPECT_EQ(all.find(line) != std::string::npos, w.exitCode != 0) << line << "\n" << r.final.Dump();
