@@ -126,4 +126,34 @@ TEST(StartScreens, MenuOnTextAndTheUsersScreenBackAtEveryWayOut) {
     }
 }
 
+// A cursor the user left hidden (or one hidden some other way) stays hidden
+// at the end, but the fields of pages J and P show a cursor to type at: the
+// one a text mode starts with.
+TEST(StartScreens, FieldsShowACursorWhereTheUsersWasHidden) {
+  struct Case {
+    const char* profile;
+    uint16_t shape;    // the user's
+    uint16_t editing;  // while a field is edited
+  };
+  const Case cases[] = {
+      {"vga-at", 0x2000, 0x0607}, {"vga-at", 0x2607, 0x0607}, {"mono", 0x200C, 0x0B0C},
+      {"vga-at", 0x0007, 0x0007}, {"vga-at", 0x0C0D, 0x0C0D},  // visible ones as they are
+  };
+  for (const Case& c : cases)
+    for (const char* keys : {"js", "pi"}) {
+      SCOPED_TRACE(std::string(c.profile) + ", " + keys + ", shape " + std::to_string(c.shape));
+      vt::Session s(c.profile);
+      Registers r = ZeroRegisters();
+      r.ax = 0x0100;
+      r.cx = c.shape;
+      s.pc().Interrupt(0x10, r);
+      s.Idle().Snap().Keys(keys).Idle().Snap();
+      for (int i = 0; i < 3; ++i) s.Key(sim::key::kEscape).Idle();
+      EXPECT_EQ(s.Run(), 0);
+      EXPECT_TRUE(s.snap(0).CursorHidden()) << "in the menu";
+      EXPECT_EQ(s.snap(1).cursorStart << 8 | s.snap(1).cursorEnd, c.editing) << s.snap(1).Dump();
+      EXPECT_EQ(s.final().cursorStart << 8 | s.final().cursorEnd, c.shape);
+    }
+}
+
 }  // namespace

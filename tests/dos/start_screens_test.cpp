@@ -165,4 +165,32 @@ TEST(DosboxStartScreens, Svga) { RunAll("svga_s3", 3, kSvga); }
 TEST(DosboxStartScreens, Hercules) { RunAll("hercules", 7, kHercules); }
 TEST(DosboxStartScreens, Cga) { RunAll("cga", 3, kCga); }
 
+// A hidden cursor at the start stays hidden at the end, but the fields of
+// pages J and P show the cursor a text mode starts with.
+TEST(DosboxStartScreens, FieldsShowACursorWhereTheUsersWasHidden) {
+  struct Case {
+    const char* machine;
+    uint8_t bootMode;
+    uint16_t editing;
+  };
+  for (const Case& c : {Case{"svga_s3", 3, 0x0607}, Case{"hercules", 7, 0x0B0C}}) {
+    vt::DosboxSession s(c.machine);
+    for (const char* keys : {"js", "pi"}) {
+      s.Video(c.bootMode).Video(0x0100, 0, 0x2000).Idle().Keys(keys).Idle().Snap();
+      for (int i = 0; i < 3; ++i) s.Key(sim::key::kEscape).Idle();
+      s.NextRun();
+    }
+    s.Run();
+    ASSERT_EQ(s.runs(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(std::string(c.machine) + (i ? ", page P" : ", page J"));
+      const vt::DosRun& r = s.run(i);
+      EXPECT_EQ(r.ExitCode(), 0);
+      ASSERT_EQ(r.snaps.size(), 1u);
+      EXPECT_EQ(r.snaps[0].cursorStart << 8 | r.snaps[0].cursorEnd, c.editing) << r.snaps[0].Dump();
+      EXPECT_EQ(r.final.cursorStart << 8 | r.final.cursorEnd, 0x2000);
+    }
+  }
+}
+
 }  // namespace
