@@ -45,14 +45,12 @@ ShiftBits BitsOf(ShiftKey key) {
 // The keyboard the machine has decides which keys and bytes there are: only
 // the enhanced keyboard has right Ctrl and Alt and keeps their side bits
 // (0418h bits 0 and 1, 0496h); the XT keyboard has no SysReq key and no LEDs.
-enum KeyboardKind : uint8_t { kXtKeyboard = 0, kAtKeyboard = 1, kEnhancedKeyboard = 2 };
-
-uint8_t KindOf(Pc& pc) { return pc.profile().keyboard.kind; }
+KeyboardKind KindOf(Pc& pc) { return static_cast<KeyboardKind>(pc.profile().keyboard.kind); }
 
 ShiftBits BitsOn(Pc& pc, ShiftKey key) {
   ShiftBits b = BitsOf(key);
-  if (KindOf(pc) == kEnhancedKeyboard) return b;
-  if (key == ShiftKey::kSysReq) return KindOf(pc) == kAtKeyboard ? b : ShiftBits{0x417, 0, 0};
+  if (KindOf(pc) == KeyboardKind::kEnhanced) return b;
+  if (key == ShiftKey::kSysReq) return KindOf(pc) == KeyboardKind::kAt ? b : ShiftBits{0x417, 0, 0};
   if (b.combined != 0) return {0x417, b.combined, 0};  // one Ctrl, one Alt
   return b;
 }
@@ -85,7 +83,7 @@ void ToggleLock(Pc& pc, LockKey key) {
   uint8_t flag = static_cast<uint8_t>(0x10 << n), led = static_cast<uint8_t>(0x01 << n);
   bool on = (pc.Read8(0x417) & flag) == 0;
   SetBits(pc, 0x417, flag, on);
-  if (KindOf(pc) != kXtKeyboard) SetBits(pc, 0x497, led, on);
+  if (KindOf(pc) != KeyboardKind::kXt) SetBits(pc, 0x497, led, on);
 }
 
 bool LockOn(Pc& pc, LockKey key) {
