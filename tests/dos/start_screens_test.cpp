@@ -39,6 +39,8 @@ const StartScreen kSvga[] = {
     {"43 rows", {{0x1201, 0x30, 0, 0}, {0x0003, 0, 0, 0}, {0x1112, 0, 0, 0}}, 0x30, 0x30, 3, 3, 80, 43},
     {"50 rows, bright backgrounds",
      {{0x0003, 0, 0, 0}, {0x1112, 0, 0, 0}, {0x1003, 0, 0, 0}}, 0x97, 0x17, 3, 3, 80, 50},
+    {"28 rows", {{0x0003, 0, 0, 0}, {0x1111, 0, 0, 0}}, 0x17, 0x17, 3, 3, 80, 28},
+    {"blinking 9Eh under the cursor", {}, 0x9E, 0x1E, 3, 3, 80, 25},
     {"graphics mode 4", {{0x0004, 0, 0, 0}}, 0, 0x07, 3, 3, 80, 25},
     {"graphics mode 6", {{0x0006, 0, 0, 0}}, 0, 0x07, 3, 3, 80, 25},
     {"graphics mode 12h", {{0x0012, 0, 0, 0}}, 0, 0x07, 3, 3, 80, 25},
@@ -52,6 +54,10 @@ const StartScreen kSvga[] = {
 const StartScreen kHercules[] = {
     {"mode 7", {}, 0x70, 0x70, 7, 7, 80, 25},
     {"mode 7, hidden cursor", {{0x0100, 0, 0x2000, 0}}, 0, 0x07, 7, 7, 80, 25},
+};
+const StartScreen kEga[] = {
+    {"43 rows", {{0x0003, 0, 0, 0}, {0x1112, 0, 0, 0}}, 0x17, 0x17, 3, 3, 80, 43},
+    {"40 columns (mode 1)", {{0x0001, 0, 0, 0}}, 0x1E, 0x1E, 3, 1, 40, 25},
 };
 const StartScreen kCga[] = {
     {"40 columns (mode 1)", {{0x0001, 0, 0, 0}}, 0x1E, 0x1E, 3, 1, 40, 25},
@@ -164,6 +170,7 @@ void RunAll(const char* machine, uint8_t bootMode, const StartScreen (&screens)[
 TEST(DosboxStartScreens, Svga) { RunAll("svga_s3", 3, kSvga); }
 TEST(DosboxStartScreens, Hercules) { RunAll("hercules", 7, kHercules); }
 TEST(DosboxStartScreens, Cga) { RunAll("cga", 3, kCga); }
+TEST(DosboxStartScreens, Ega) { RunAll("ega", 3, kEga); }
 
 // A hidden cursor at the start stays hidden at the end, but the fields of
 // pages J and P show the cursor a text mode starts with.
