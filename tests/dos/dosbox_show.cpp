@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
   }
   const vt::Snapshot& f = s->final();
   std::printf("final:\n%s", f.Dump().c_str());
-  std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", f.cursorColumn, f.cursorRow,
-              f.cursorStart, f.cursorEnd);
+  std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh, video mode %02Xh (at the start %02Xh)\n",
+              f.cursorColumn, f.cursorRow, f.cursorStart, f.cursorEnd, s->result().final.mode,
+              s->result().start.mode);
   std::printf("exit code %d, stack used %d of %d bytes\n", code, s->StackUsed(), s->StackSize());
   for (int v : s->ChangedVectors()) std::printf("vector %02Xh not restored\n", v);
   return 0;
