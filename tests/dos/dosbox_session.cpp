@@ -291,6 +291,12 @@ DosboxSession& DosboxSession::WithSerialPorts() {
   return *this;
 }
 
+DosboxSession& DosboxSession::Setting(const std::string& section, const std::string& key,
+                                      const std::string& value) {
+  settings_.push_back(ConfLine{section, key, value});
+  return *this;
+}
+
 DosboxSession& DosboxSession::StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                                       uint8_t second) {
   header_.setClock = 1;
@@ -337,6 +343,15 @@ int DosboxSession::Run(const std::string& params) {
     commands += "\nren RESULT.BIN FIRST.BIN\nren VELKOR.EXE FIRST.EXE\nren THEN.EXE VELKOR.EXE\n" + command;
   }
   std::string conf = Config(machine_, dir, commands, serialPorts_, cycles_);
+  for (const ConfLine& l : settings_) {
+    size_t at = conf.find("\n" + l.key + "=");
+    if (at != std::string::npos) {
+      size_t from = at + l.key.size() + 2;
+      conf.replace(from, conf.find('\n', from) - from, l.value);
+    } else {
+      conf.insert(conf.find("[autoexec]"), "[" + l.section + "]\n" + l.key + "=" + l.value + "\n");
+    }
+  }
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
   std::string log = RunDosbox(dir / "dosbox.conf", dir, timeLimit_);

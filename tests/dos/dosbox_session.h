@@ -78,6 +78,10 @@ class DosboxSession {
   // DOSBox's COM1 and COM2 as dummy devices; without this all four are off.
   DosboxSession& WithSerialPorts();
 
+  // One line of DOSBox's configuration ("memsize", "2"; "ems", "false"),
+  // in place of the runner's own value or added to the section.
+  DosboxSession& Setting(const std::string& section, const std::string& key, const std::string& value);
+
   // The DOS date and time the machine starts with (the BIOS tick count).
   DosboxSession& StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                          uint8_t second);
@@ -129,6 +133,10 @@ class DosboxSession {
   vtdos::ScriptHeader header_{};
   std::vector<vtdos::Step> steps_;
   bool serialPorts_ = false;
+  struct ConfLine {
+    std::string section, key, value;
+  };
+  std::vector<ConfLine> settings_;
   int timeLimit_ = 60;
   std::string then_;
   std::vector<DosRun> runs_;
