@@ -99,8 +99,11 @@ void ExitHandler() {
     ExitProc = previousExitProc;
     return;
   }
+  // The user's own screen first, then the whole of it cleared: 43 or 50
+  // rows too, 40 columns with the report's lines wrapped.
+  GiveBackScreen();
   UseStartAttribute();
-  SetWindow(1, 1, 80, 25);
+  SetWindow(1, 1, ScreenWidth(), ScreenHeight());
   ClearWindow();
   SetCursorShape(SavedCursorShape.start, SavedCursorShape.end);
   if (ExitCode != 0) {
@@ -178,6 +181,7 @@ void VelkorMain(const uint8_t* tail, uint8_t length) {
   ReadCommandLine();
   InitBitLabels();
   if (ReportMode) RunReport();
+  EnterTextScreen();
   DrawTitleBar();
   MainMenu();
   Terminate(0);

@@ -31,8 +31,10 @@ Text SignedText(int32_t v) {
 Text Kilobytes(int32_t v) { return PadLeft(SignedText(v), ' ', 6) + " Kilobyte"; }
 Text KilobytesOf(uint32_t v) { return PadLeft(DecimalText(v), ' ', 6) + " Kilobyte"; }
 
-// Every call of a manager's interrupt tests its vector again first.
-bool EmsPresent() { return !GetVector(0x67).IsNull(); }
+// Every call of a manager's interrupt tests its vector again first, and the
+// manager's name behind it: a BIOS points unused vectors at a bare IRET,
+// which would read as a manager with no memory.
+bool EmsPresent() { return !GetVector(0x67).IsNull() && EmsDriverNamed(); }
 
 Text StrategyName(uint16_t strategy) {
   static const char* const kNames[] = {"first fit", "best fit", "last fit"};

@@ -11,6 +11,8 @@ uint8_t KeyboardType() {
   return type;
 }
 
+// A drive DOS cannot ask (a CD-ROM, a network drive) fails with error 1,
+// "invalid function", in AX: only an answer without the carry flag counts.
 uint8_t FixedDiskCount() {
   uint8_t count = 0;
   for (uint8_t drive = 1; drive <= 10; ++drive) {
@@ -18,7 +20,7 @@ uint8_t FixedDiskCount() {
     r.ax = 0x4408;
     r.SetBL(drive);
     CallDos(r);
-    if (r.AL() == 0x01) ++count;
+    if (!r.Carry() && r.AL() == 0x01) ++count;
   }
   return count;
 }

@@ -12,6 +12,14 @@ uint32_t PagesToKb(uint16_t pages) { return static_cast<uint32_t>(pages) * 16u; 
 
 }  // namespace
 
+bool EmsDriverNamed() {
+  static const char kName[] = "EMMXXXX0";
+  FarAddress v = GetVector(0x67);
+  for (uint16_t i = 0; i < 8; ++i)
+    if (PeekByte(v.segment, static_cast<uint16_t>(0x0A + i)) != static_cast<uint8_t>(kName[i])) return false;
+  return true;
+}
+
 uint32_t EmsTotalMemory() {
   Registers r = EmsCall(0x4200);
   return r.AH() == 0 ? PagesToKb(r.dx) : 0;

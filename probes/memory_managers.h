@@ -5,6 +5,9 @@
 #pragma once
 #include <stdint.h>
 
+// An expanded memory manager is the device driver "EMMXXXX0": its name
+// stands at offset 0Ah of the segment its interrupt 67h vector points into.
+bool EmsDriverNamed();
 // Expanded memory in KB, 0 when the manager answers with an error status.
 uint32_t EmsTotalMemory();
 uint32_t EmsFreeMemory();

@@ -242,7 +242,16 @@ void SetCursorShape(uint8_t start, uint8_t end) {
 
 void HideCursor() { SetCursorShape(0x21, 0x21); }
 
-void RestoreCursor() { SetCursorShape(SavedCursorShape.start, SavedCursorShape.end); }
+// A field needs a cursor to type at: where the user's own was hidden (bit
+// 5 of its start line), the one the BIOS gives a text mode.
+void RestoreCursor() {
+  CursorShape c = SavedCursorShape;
+  if (c.start & 0x20) {
+    c.start = VideoSegment() == 0xB000 ? 0x0B : 0x06;
+    c.end = static_cast<uint8_t>(c.start + 1);
+  }
+  SetCursorShape(c.start, c.end);
+}
 
 void ShowMessage(uint8_t row, const Text& text) {
   // Writing the 80th column of the window's bottom row would scroll it.

@@ -6,6 +6,7 @@
 
 #include "frame/exit.h"
 #include "probes/machine.h"
+#include "screen/video_state.h"
 
 uint8_t TextAttribute = 0x07;
 uint8_t StartAttribute = 0x07;
@@ -15,10 +16,13 @@ bool SnowCheck = true;
 namespace {
 
 const uint16_t kBiosData = 0x0000;
-const uint16_t kCursorWord = 0x0450;  // page 0: low byte column, high byte row
+const uint16_t kCursorWords = 0x0450;  // one per page: low byte column, high byte row
 
 struct ScreenState {
   uint16_t segment;
+  uint16_t base;        // offset of the page shown in the segment
+  uint8_t page;
+  uint16_t cursorWord;  // the page's cursor in the BIOS data area
   uint8_t columns, rows;
   uint8_t x1, y1, x2, y2;  // window, 0-based absolute, inclusive
   uint8_t cx, cy;          // logical cursor, 0-based absolute
@@ -34,9 +38,11 @@ uint32_t layoutChanges = 0;  // survives InitScreen, so a new screen is a new la
 
 uint16_t CursorWord(uint8_t x, uint8_t y) { return static_cast<uint16_t>((y << 8) | x); }
 
+uint16_t CellOffset(unsigned x, unsigned y) { return static_cast<uint16_t>(s.base + (y * s.columns + x) * 2); }
+
 // Adopts the BIOS cursor when it was moved behind our back.
 void FollowBiosCursor() {
-  uint16_t bios = PeekWord(kBiosData, kCursorWord);
+  uint16_t bios = PeekWord(kBiosData, s.cursorWord);
   if (bios != s.synced) {
     s.synced = bios;
     s.cx = static_cast<uint8_t>(bios);
@@ -56,9 +62,10 @@ void SyncCursor() {
   }
   Registers r = ZeroRegisters();
   r.ax = 0x0200;
+  r.bx = static_cast<uint16_t>(s.page << 8);
   r.dx = CursorWord(s.cx, s.cy);
   CallInterrupt(0x10, r);
-  s.synced = PeekWord(kBiosData, kCursorWord);
+  s.synced = PeekWord(kBiosData, s.cursorWord);
   s.dirty = false;
 }
 
@@ -73,27 +80,27 @@ void WaitRetrace() {
 void PutCell(uint8_t x, uint8_t y, uint8_t ch, uint8_t attr) {
   if (DirectWrites) {
     if (SnowCheck && s.cga) WaitRetrace();
-    PokeWord(s.segment, static_cast<uint16_t>((y * s.columns + x) * 2),
-             static_cast<uint16_t>(ch | (attr << 8)));
+    PokeWord(s.segment, CellOffset(x, y), static_cast<uint16_t>(ch | (attr << 8)));
     return;
   }
   Registers r = ZeroRegisters();
   r.ax = 0x0200;
+  r.bx = static_cast<uint16_t>(s.page << 8);
   r.dx = CursorWord(x, y);
   CallInterrupt(0x10, r);
   r = ZeroRegisters();
   r.ax = static_cast<uint16_t>(0x0900 | ch);
-  r.bx = attr;
+  r.bx = static_cast<uint16_t>(s.page << 8 | attr);
   r.cx = 1;
   CallInterrupt(0x10, r);
-  s.synced = PeekWord(kBiosData, kCursorWord);
+  s.synced = PeekWord(kBiosData, s.cursorWord);
   s.dirty = true;
 }
 
 void ScrollUp() {
   for (uint8_t y = s.y1; y < s.y2; ++y)
     for (uint8_t x = s.x1; x <= s.x2; ++x) {
-      uint16_t from = static_cast<uint16_t>(((y + 1) * s.columns + x) * 2);
+      uint16_t from = CellOffset(x, y + 1u);
       uint16_t cell = PeekWord(s.segment, from);
       PutCell(x, y, static_cast<uint8_t>(cell), static_cast<uint8_t>(cell >> 8));
     }
@@ -119,8 +126,9 @@ void Put(uint8_t ch) {
     case 0x07: {
       Registers r = ZeroRegisters();
       r.ax = 0x0E07;
+      r.bx = static_cast<uint16_t>(s.page << 8);
       CallInterrupt(0x10, r);
-      s.synced = PeekWord(kBiosData, kCursorWord);
+      s.synced = PeekWord(kBiosData, s.cursorWord);
       s.dirty = true;
       return;
     }
@@ -154,35 +162,99 @@ void ScreenExit() {
   ExitProc = previousExitProc;
 }
 
-}  // namespace
-
-void InitScreen() {
-  s = ScreenState();
+// The screen the BIOS shows now, as the whole window, the cursor its own.
+void AdoptScreen() {
   ++layoutChanges;
-  previousExitProc = ExitProc;
-  ExitProc = ScreenExit;
   uint8_t mode = PeekByte(kBiosData, 0x0449);
   s.segment = (mode == 7) ? 0xB000 : 0xB800;
+  s.page = PeekByte(kBiosData, 0x0462) & 7;
+  s.base = PeekWord(kBiosData, 0x044E);
+  s.cursorWord = static_cast<uint16_t>(kCursorWords + 2 * s.page);
   uint16_t cols = PeekWord(kBiosData, 0x044A);
   s.columns = (cols >= 40 && cols <= 132) ? static_cast<uint8_t>(cols) : 80;
   uint8_t rowsByte = PeekByte(kBiosData, 0x0484);
   s.rows = (rowsByte >= 24 && rowsByte <= 59) ? static_cast<uint8_t>(rowsByte + 1) : 25;
   s.cga = (s.segment == 0xB800) && PeekByte(kBiosData, 0x0487) == 0;
-  uint8_t model = PeekByte(0xF000, 0xFFFE);
-  for (uint8_t m : kTickWaitModels)
-    if (m == model) s.tickWaits = true;
   s.x1 = 0;
   s.y1 = 0;
   s.x2 = static_cast<uint8_t>(s.columns - 1);
   s.y2 = static_cast<uint8_t>(s.rows - 1);
-  s.synced = static_cast<uint16_t>(~PeekWord(kBiosData, kCursorWord));
+  s.synced = static_cast<uint16_t>(~PeekWord(kBiosData, s.cursorWord));
   FollowBiosCursor();
-  uint8_t under = PeekByte(s.segment, static_cast<uint16_t>((s.cy * s.columns + s.cx) * 2 + 1));
+}
+
+// The screen the user had at the start, and what EnterTextScreen changed.
+VideoState userVideo;
+enum Switched : uint8_t { kNothing, kPage, kMode } switched = kNothing;
+
+bool IsTextScreen(const VideoState& v) {
+  return (v.mode == 2 || v.mode == 3 || v.mode == 7) && v.columns == 80 && (v.rows == 24 || v.rows == 0);
+}
+
+// The 80-column text mode in place of a screen that is none: monochrome
+// stays monochrome, grey stays grey.
+uint8_t TextModeFor(const VideoState& v) {
+  if (v.mode == 7 || PeekWord(kBiosData, 0x0463) == 0x3B4) return 7;
+  if (v.mode == 0) return 2;
+  return 3;
+}
+
+void PageCall(uint8_t page) {
+  Registers r = ZeroRegisters();
+  r.ax = static_cast<uint16_t>(0x0500 | page);
+  CallInterrupt(0x10, r);
+}
+
+}  // namespace
+
+void InitScreen() {
+  s = ScreenState();
+  previousExitProc = ExitProc;
+  ExitProc = ScreenExit;
+  uint8_t model = PeekByte(0xF000, 0xFFFE);
+  for (uint8_t m : kTickWaitModels)
+    if (m == model) s.tickWaits = true;
+  AdoptScreen();
+  userVideo = CurrentVideo();
+  switched = kNothing;
+  // A graphics mode has no attribute under its cursor: the colours of a
+  // text mode freshly set instead.
+  uint8_t under = IsTextMode(userVideo.mode) ? PeekByte(s.segment, static_cast<uint16_t>(CellOffset(s.cx, s.cy) + 1)) : 0x07;
   StartAttribute = under & 0x7F;
   TextAttribute = StartAttribute;
   DirectWrites = true;
   SnowCheck = false;
 }
+
+void EnterTextScreen() {
+  if (IsTextScreen(userVideo)) {
+    if (userVideo.page == 0) return;
+    PageCall(0);
+    switched = kPage;
+  } else {
+    VideoState text = userVideo;
+    text.mode = TextModeFor(userVideo);
+    text.page = 0;
+    text.rows = 24;
+    text.columns = 80;
+    SetVideo(text);
+    switched = kMode;
+  }
+  AdoptScreen();
+}
+
+void GiveBackScreen() {
+  if (switched == kNothing) return;
+  // A graphics mode is not set again: its picture went with the first mode
+  // set, and the report and the DOS prompt need text.
+  if (switched == kPage) PageCall(userVideo.page);
+  else if (IsTextMode(userVideo.mode)) SetVideo(userVideo);
+  switched = kNothing;
+  AdoptScreen();
+}
+
+uint8_t ScreenWidth() { return s.columns; }
+uint8_t ScreenHeight() { return s.rows; }
 
 uint16_t VideoSegment() { return s.segment; }
 
@@ -213,7 +285,7 @@ bool DirectCellOffset(uint8_t column, uint8_t row, uint8_t width, uint16_t& offs
   if (!DirectWrites || (SnowCheck && s.cga)) return false;
   unsigned x = s.x1 + column - 1u, y = s.y1 + row - 1u;
   if (column < 1 || row < 1 || y > s.y2 || x + width > s.x2) return false;
-  offset = static_cast<uint16_t>((y * s.columns + x) * 2);
+  offset = CellOffset(x, y);
   return true;
 }
 
@@ -263,7 +335,7 @@ void WriteText(const uint8_t* p, unsigned n) {
       Put(p[i++]);
       continue;
     }
-    PokeCells(s.segment, static_cast<uint16_t>((s.cy * s.columns + s.cx) * 2), p + i,
+    PokeCells(s.segment, CellOffset(s.cx, s.cy), p + i,
               static_cast<uint8_t>(run), TextAttribute);
     i += run;
     s.dirty = true;
@@ -291,7 +363,7 @@ void WriteTextsAt(const TextAt* texts, uint8_t count, bool plain) {
     for (; runs && t != end && n < sizeof cells / sizeof cells[0]; ++t, ++n) {
       unsigned x = s.x1 + t->column - 1u, y = s.y1 + t->row - 1u;
       if (t->column < 1 || t->row < 1 || y > s.y2 || x + t->len > s.x2) break;
-      cells[n] = CellRun{t->chars, static_cast<uint16_t>((y * s.columns + x) * 2), t->len, plain};
+      cells[n] = CellRun{t->chars, CellOffset(x, y), t->len, plain};
     }
     if (n > 0) {
       uint8_t done = PokeRuns(s.segment, cells, n, TextAttribute);

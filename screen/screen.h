@@ -12,6 +12,15 @@ extern bool DirectWrites;       // write straight into video memory
 extern bool SnowCheck;          // on a CGA, wait for retrace before each write
 
 void InitScreen();
+// VELKOR's own screen, 80 x 25 text on page 0, where the user's is none (40
+// columns, 43 or 50 rows, a graphics mode, another page); GiveBackScreen
+// sets the user's text screen up again (a graphics mode stays text). The
+// window is then the whole screen.
+void EnterTextScreen();
+void GiveBackScreen();
+// The size of the screen the layer writes to now, in columns and rows.
+uint8_t ScreenWidth();
+uint8_t ScreenHeight();
 void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 void MoveCursor(uint8_t column, uint8_t row);
 uint8_t CursorRow();

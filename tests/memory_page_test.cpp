@@ -220,6 +220,34 @@ TEST(MemoryPage, NullEmsVectorMeansNoEmsCall) {
   EXPECT_EQ(ResultOf(s.snap(0), 8), Field("(nicht ermittelbar)", 21));
 }
 
+// A vector that points at no manager: the BIOS's bare IRET, or code whose
+// segment does not carry the name EMMXXXX0 at 000Ah. The rows show what a
+// missing manager shows, and the interrupt is not called.
+TEST(MemoryPage, EmsRowsNeedTheManagersNameBehindTheVector) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::Pc&)> change;
+  };
+  const Case cases[] = {
+      {"the BIOS's dummy IRET", [](sim::Pc& pc) { pc.SetVector(0x67, {0xF000, 0xFF53}); }},
+      {"a name one letter off",
+       [](sim::Pc& pc) {
+         FarAddress v = pc.Vector(0x67);
+         pc.Write8(sim::Pc::Linear(v.segment, 0x11), '1');
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vt::Session s;
+    CallCounter calls;
+    s.Keys("i").Idle(1).Snap().Do(c.change).Idle(1).Do(calls.Start()).Idle(2).Do(calls.Stop()).Snap();
+    s.Run();
+    EXPECT_EQ(ResultOf(s.snap(0), 6), Field("  4096 Kilobyte", 21)) << s.snap(0).Dump();
+    for (int row : {6, 7, 8}) EXPECT_EQ(ResultOf(s.snap(1), row), Field("(nicht ermittelbar)", 21)) << row;
+    EXPECT_EQ(calls.Of(0x67), 0u);
+  }
+}
+
 TEST(MemoryPage, EmsRowsTestTheVectorEachAndCallOnlyBehindIt) {
   vt::Session s;
   CallCounter calls;

@@ -1,6 +1,7 @@
 #include "tools/interrupt_guard.h"
 
 #include "frame/exit.h"
+#include "screen/video_state.h"
 
 namespace {
 
@@ -132,30 +133,6 @@ void RestoreVectorTable() {
     uint16_t at = static_cast<uint16_t>(2 * i);
     if (PeekWord(0, at) != vectorTable[i]) PokeWord(0, at, vectorTable[i]);
   }
-}
-
-// What the video BIOS keeps of the screen VELKOR writes to.
-struct VideoState {
-  uint8_t mode, page, rows;
-  uint16_t columns;
-  bool operator==(const VideoState& o) const {
-    return mode == o.mode && page == o.page && rows == o.rows && columns == o.columns;
-  }
-};
-
-VideoState CurrentVideo() {
-  VideoState v = {PeekByte(0, 0x449), PeekByte(0, 0x462), PeekByte(0, 0x484), PeekWord(0, 0x44A)};
-  return v;
-}
-
-void SetVideo(const VideoState& v) {
-  Registers r = ZeroRegisters();
-  r.ax = v.mode;  // mode set, which also clears the screen and shows page 0
-  CallInterrupt(0x10, r);
-  if (v.page == 0) return;
-  r = ZeroRegisters();
-  r.ax = static_cast<uint16_t>(0x0500 | v.page);
-  CallInterrupt(0x10, r);
 }
 
 void RestorePsp(uint16_t psp) {

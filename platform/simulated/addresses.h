@@ -72,6 +72,11 @@ const uint8_t kExtendedMemoryFound = 0x30;  // and 31h, by the power-on test
 const uint8_t kCentury = 0x32;
 }  // namespace cmos
 
+// Drivers of CONFIG.SYS, inside DOS's system block (dos_system.cpp).
+namespace driver {
+const uint16_t kEmsSegment = 0x0201;  // the expanded memory manager's device header
+}  // namespace driver
+
 namespace port {
 const uint16_t kCmosIndex = 0x70, kCmosData = 0x71;
 const uint16_t kMonoStatus = 0x3BA, kColourStatus = 0x3DA;

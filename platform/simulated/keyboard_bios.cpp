@@ -42,6 +42,19 @@ ShiftBits BitsOf(ShiftKey key) {
   return {0x417, 0, 0};
 }
 
+// The keyboard the machine has decides which keys and bytes there are: only
+// the enhanced keyboard has right Ctrl and Alt and keeps their side bits
+// (0418h bits 0 and 1, 0496h); the XT keyboard has no SysReq key and no LEDs.
+KeyboardKind KindOf(Pc& pc) { return static_cast<KeyboardKind>(pc.profile().keyboard.kind); }
+
+ShiftBits BitsOn(Pc& pc, ShiftKey key) {
+  ShiftBits b = BitsOf(key);
+  if (KindOf(pc) == KeyboardKind::kEnhanced) return b;
+  if (key == ShiftKey::kSysReq) return KindOf(pc) == KeyboardKind::kAt ? b : ShiftBits{0x417, 0, 0};
+  if (b.combined != 0) return {0x417, b.combined, 0};  // one Ctrl, one Alt
+  return b;
+}
+
 void SetBits(Pc& pc, uint32_t address, uint8_t mask, bool on) {
   uint8_t v = pc.Read8(address);
   pc.Write8(address, static_cast<uint8_t>(on ? (v | mask) : (v & ~mask)));
@@ -50,7 +63,8 @@ void SetBits(Pc& pc, uint32_t address, uint8_t mask, bool on) {
 }  // namespace
 
 void SetShiftKey(Pc& pc, ShiftKey key, bool down) {
-  ShiftBits b = BitsOf(key);
+  ShiftBits b = BitsOn(pc, key);
+  if (b.mask == 0) return;  // a key this keyboard does not have
   SetBits(pc, b.address, b.mask, down);
   if (b.combined == 0) return;
   bool left = (pc.Read8(0x418) & (b.combined >> 2)) != 0;   // 01h Ctrl, 02h Alt
@@ -59,7 +73,7 @@ void SetShiftKey(Pc& pc, ShiftKey key, bool down) {
 }
 
 bool ShiftKeyDown(Pc& pc, ShiftKey key) {
-  ShiftBits b = BitsOf(key);
+  ShiftBits b = BitsOn(pc, key);
   return (pc.Read8(b.address) & b.mask) != 0;
 }
 
@@ -69,7 +83,7 @@ void ToggleLock(Pc& pc, LockKey key) {
   uint8_t flag = static_cast<uint8_t>(0x10 << n), led = static_cast<uint8_t>(0x01 << n);
   bool on = (pc.Read8(0x417) & flag) == 0;
   SetBits(pc, 0x417, flag, on);
-  SetBits(pc, 0x497, led, on);
+  if (KindOf(pc) != KeyboardKind::kXt) SetBits(pc, 0x497, led, on);
 }
 
 bool LockOn(Pc& pc, LockKey key) {

@@ -1,5 +1,6 @@
 // The memory drivers of CONFIG.SYS: an expanded memory manager on interrupt
 // 67h and the installation check of an extended memory driver.
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
@@ -7,7 +8,16 @@ namespace sim {
 void InstallMemoryManagers(Pc& pc) {
   const MemoryProfile& m = pc.profile().memory;
   if (m.ems) {
-    pc.HookInterrupt(0x67, [&pc](Registers& r) {
+    // The manager is a character device named EMMXXXX0, its header at the
+    // start of its segment, where programs look for the name; interrupt 67h
+    // enters it behind the header.
+    const uint32_t header = Pc::Linear(driver::kEmsSegment, 0);
+    const uint8_t device[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xC0, 0x12, 0x00, 0x12, 0x00,
+                                'E',  'M',  'M',  'X',  'X',  'X',  'X',  '0'};
+    pc.StoreBytes(header, device, sizeof device);
+    FarAddress entry{driver::kEmsSegment, 0x0012};
+    pc.SetVector(0x67, entry);
+    pc.Serve(entry, [&pc](Registers& r) {
       const MemoryProfile& m = pc.profile().memory;
       uint8_t function = r.AH();
       if (m.emsStatus != 0) {

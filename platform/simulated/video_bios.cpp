@@ -47,11 +47,23 @@ void Teletype(Pc& pc, Registers& r) {
   pc.Write16(kCursorPositions, static_cast<uint16_t>((row << 8) | col));
 }
 
+// The mode control register as the BIOS sets it for modes 0 to 7 (bit 5:
+// blinking on).
+const uint8_t kModeControlValues[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E, 0x29};
+
+bool IsVga(const VideoProfile& v) { return v.displayCombination != 0 || v.vgaFlags != 0; }
+
+// Scan lines of the text modes the EGA/VGA BIOS sets next (function 12h,
+// BL = 30h, chooses them on a VGA).
+struct TextScanLines {
+  uint16_t lines;
+};
+
 // Function 00h: the data area as the BIOS sets it for the mode, the cursor
 // home on every page, and (unless AL bit 7 asks not to) the screen cleared.
 // Graphics modes keep no cells the program could show; their memory here
 // is the text screen's.
-void SetMode(Pc& pc, uint8_t al) {
+void SetMode(Pc& pc, uint8_t al, const TextScanLines& scan) {
   uint8_t mode = al & 0x7F;
   static const uint8_t kFortyColumns[] = {0x00, 0x01, 0x04, 0x05, 0x0D, 0x13};
   uint16_t columns = 80;
@@ -66,7 +78,12 @@ void SetMode(Pc& pc, uint8_t al) {
   bool mono = mode == 7;
   pc.Write8(kCursorStart, mono ? 0x0B : 0x06);
   pc.Write8(kCursorEnd, mono ? 0x0C : 0x07);
-  if (pc.profile().video.egaVga) pc.Write8(0x484, 24);
+  pc.Write8(bda::kModeControl, mode < 8 ? kModeControlValues[mode] : 0x29);
+  if (pc.profile().video.egaVga) {
+    pc.Write8(0x484, 24);
+    // A text mode's font fills the scan lines in 25 rows.
+    pc.Write8(bda::kCharacterHeight, static_cast<uint8_t>(scan.lines <= 200 ? 8 : scan.lines <= 350 ? 14 : 16));
+  }
   if (al & 0x80) return;
   for (uint32_t i = 0; i < columns * 25u; ++i) {
     pc.Write8(ScreenByte(pc, i * 2), ' ');
@@ -104,8 +121,7 @@ void InstallVideoBios(Pc& pc) {
   pc.Store8(bda::kEgaInfo, v.egaInfo);
   pc.Store8(bda::kEgaSwitches, v.egaSwitches);
   // The mode control and colour select registers as the BIOS last set them.
-  static const uint8_t kModeControl[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E, 0x29};
-  pc.Store8(bda::kModeControl, v.mode < 8 ? kModeControl[v.mode] : 0x29);
+  pc.Store8(bda::kModeControl, v.mode < 8 ? kModeControlValues[v.mode] : 0x29);
   pc.Store8(bda::kColourSelect, v.mode == 6 ? 0x3F : 0x30);
   // The EGA/VGA BIOS's save pointer table, in its ROM.
   if (v.egaVga) {
@@ -120,11 +136,29 @@ void InstallVideoBios(Pc& pc) {
     pc.Store8(screen + i * 2 + 1, 0x07);
   }
 
-  pc.HookInterrupt(0x10, [&pc](Registers& r) {
+  auto scan = std::make_shared<TextScanLines>(TextScanLines{static_cast<uint16_t>(IsVga(v) ? 400 : 350)});
+  pc.HookInterrupt(0x10, [&pc, scan](Registers& r) {
+    const VideoProfile& video = pc.profile().video;
     switch (r.AH()) {
       case 0x00:
-        SetMode(pc, r.AL());
+        SetMode(pc, r.AL(), *scan);
         break;
+      case 0x10:  // 03h: bit 7 of the attribute blinks (BL = 1) or brightens the background
+        if (r.AL() == 0x03 && video.egaVga && r.BL() <= 1) {
+          uint8_t control = pc.Read8(bda::kModeControl) & 0xDF;
+          pc.Write8(bda::kModeControl, static_cast<uint8_t>(control | (r.BL() << 5)));
+        }
+        break;
+      case 0x11: {  // ROM fonts 8x14, 8x8, 8x16 (VGA), loaded and made active: rows follow
+        static const uint8_t kHeights[5] = {0, 14, 8, 0, 16};
+        uint8_t font = r.AL() & 0x0F, height = font < 5 ? kHeights[font] : 0;
+        if ((r.AL() & 0xE0) || !video.egaVga || height == 0 || (height == 16 && !IsVga(video))) break;
+        uint8_t rows = static_cast<uint8_t>(scan->lines / height);
+        pc.Write8(bda::kCharacterHeight, height);
+        pc.Write8(bda::kScreenRows, static_cast<uint8_t>(rows - 1));
+        pc.Write16(bda::kScreenBufferSize, static_cast<uint16_t>(rows * pc.Read16(bda::kScreenColumns) * 2));
+        break;
+      }
       case 0x05:
         SelectPage(pc, r.AL());
         break;
@@ -155,6 +189,11 @@ void InstallVideoBios(Pc& pc) {
         r.SetBH(pc.Read8(bda::kActivePage));
         break;
       case 0x12:  // alternate select 10h: what the EGA/VGA BIOS keeps of its adapter
+        if (r.BL() == 0x30 && IsVga(video) && r.AL() <= 2) {  // scan lines of the next text mode
+          static const uint16_t kLines[3] = {200, 350, 400};
+          scan->lines = kLines[r.AL()];
+          r.SetAL(0x12);
+        }
         if (r.BL() == 0x10 && pc.profile().video.egaVga) {
           uint8_t info = pc.Read8(bda::kEgaInfo), switches = pc.Read8(bda::kEgaSwitches);
           r.SetBH(static_cast<uint8_t>((info >> 1) & 0x01));  // 1: monochrome

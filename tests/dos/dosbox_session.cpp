@@ -239,6 +239,23 @@ DosboxSession& DosboxSession::PortOut(uint16_t port, uint8_t value) {
   return *this;
 }
 
+DosboxSession& DosboxSession::Video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  const uint16_t regs[4] = {ax, bx, cx, dx};
+  for (uint8_t i = 0; i < 4; ++i)
+    if (regs[i]) {
+      Add(vtdos::kStepRegister, regs[i]);
+      steps_.back().value = i;
+    }
+  Add(vtdos::kStepVideo);
+  return *this;
+}
+
+DosboxSession& DosboxSession::Paint(uint8_t attribute) {
+  Add(vtdos::kStepPaint);
+  steps_.back().value = attribute;
+  return *this;
+}
+
 DosboxSession& DosboxSession::Mark() {
   Add(vtdos::kStepMark);
   return *this;
@@ -271,6 +288,12 @@ DosboxSession& DosboxSession::TimeLimit(int seconds) {
 
 DosboxSession& DosboxSession::WithSerialPorts() {
   serialPorts_ = true;
+  return *this;
+}
+
+DosboxSession& DosboxSession::Setting(const std::string& section, const std::string& key,
+                                      const std::string& value) {
+  settings_.push_back(ConfLine{section, key, value});
   return *this;
 }
 
@@ -320,6 +343,15 @@ int DosboxSession::Run(const std::string& params) {
     commands += "\nren RESULT.BIN FIRST.BIN\nren VELKOR.EXE FIRST.EXE\nren THEN.EXE VELKOR.EXE\n" + command;
   }
   std::string conf = Config(machine_, dir, commands, serialPorts_, cycles_);
+  for (const ConfLine& l : settings_) {
+    size_t at = conf.find("\n" + l.key + "=");
+    if (at != std::string::npos) {
+      size_t from = at + l.key.size() + 2;
+      conf.replace(from, conf.find('\n', from) - from, l.value);
+    } else {
+      conf.insert(conf.find("[autoexec]"), "[" + l.section + "]\n" + l.key + "=" + l.value + "\n");
+    }
+  }
   WriteAll(dir / "dosbox.conf", conf.data(), conf.size());
 
   std::string log = RunDosbox(dir / "dosbox.conf", dir, timeLimit_);

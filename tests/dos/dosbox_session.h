@@ -53,6 +53,13 @@ class DosboxSession {
   DosboxSession& SetByte(uint16_t offset, uint8_t value);
   // Writes a byte to an I/O port (02h to port 92h opens the A20 gate).
   DosboxSession& PortOut(uint16_t port, uint8_t value);
+  // Interrupt 10h with these registers. The calls a run's script starts
+  // with come before VELKOR.EXE starts (a mode, a font, a page, a cursor the
+  // user leaves behind); later ones at the program's polls.
+  DosboxSession& Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+  // Every cell of the page shown gets this attribute; before VELKOR.EXE
+  // starts when the run's script starts with it (after its video calls).
+  DosboxSession& Paint(uint8_t attribute);
   // The program's idle polls so far and the BIOS tick count, into marks().
   DosboxSession& Mark();
   // The steps between LoopStart and LoopEnd run `passes` times in all.
@@ -70,6 +77,10 @@ class DosboxSession {
 
   // DOSBox's COM1 and COM2 as dummy devices; without this all four are off.
   DosboxSession& WithSerialPorts();
+
+  // One line of DOSBox's configuration ("memsize", "2"; "ems", "false"),
+  // in place of the runner's own value or added to the section.
+  DosboxSession& Setting(const std::string& section, const std::string& key, const std::string& value);
 
   // The DOS date and time the machine starts with (the BIOS tick count).
   DosboxSession& StartAt(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
@@ -122,6 +133,10 @@ class DosboxSession {
   vtdos::ScriptHeader header_{};
   std::vector<vtdos::Step> steps_;
   bool serialPorts_ = false;
+  struct ConfLine {
+    std::string section, key, value;
+  };
+  std::vector<ConfLine> settings_;
   int timeLimit_ = 60;
   std::string then_;
   std::vector<DosRun> runs_;

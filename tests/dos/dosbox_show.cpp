@@ -4,12 +4,20 @@
 //   dosbox_show [--machine M] [--params P] k idle snap wait:1000 snap esc esc
 //
 // --cycles N runs DOSBox at N instructions a millisecond instead of "max".
+// --set SECTION.KEY=VALUE sets one line of DOSBox's configuration
+// (--set dosbox.memsize=2, --set dos.ems=false); --before CMD runs a DOS
+// command first; --file NAME=PATH puts the host file PATH into C:\ as NAME.
 // Steps: a plain word types its characters; esc, enter, up, down, left,
 // right, home, end, pgup, pgdn, ins, del, f1..f10 press a key; idle[:N],
-// wait:MS, snap, break, dosbreak, divide as in DosboxSession. Every run ends
+// wait:MS, snap, break, dosbreak, divide as in DosboxSession; poke:OFF=VAL
+// writes a byte of the first 64 KB (hexadecimal: poke:CC=0); video:AX,BX,CX,DX
+// (hex) an interrupt 10h call, before the program when it comes first;
+// paint:AA paints the screen's attributes (before the run after such calls). Every run ends
 // with a snapshot of the final screen and the exit code.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -25,16 +33,33 @@ int main(int argc, char** argv) {
   std::string machine = "svga_s3", params;
   int cycles = 0;
   vt::DosboxSession* s = nullptr;
-  std::vector<std::string> steps;
+  std::vector<std::string> steps, sets, befores, files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--machine" && i + 1 < argc) machine = argv[++i];
     else if (a == "--params" && i + 1 < argc) params = argv[++i];
     else if (a == "--cycles" && i + 1 < argc) cycles = std::atoi(argv[++i]);
+    else if (a == "--set" && i + 1 < argc) sets.push_back(argv[++i]);
+    else if (a == "--before" && i + 1 < argc) befores.push_back(argv[++i]);
+    else if (a == "--file" && i + 1 < argc) files.push_back(argv[++i]);
     else steps.push_back(a);
   }
   s = new vt::DosboxSession(machine);
   s->Cycles(cycles);
+  for (const std::string& set : sets) {
+    size_t dot = set.find('.'), eq = set.find('=');
+    if (dot == std::string::npos || eq == std::string::npos || eq < dot) {
+      std::fprintf(stderr, "--set wants SECTION.KEY=VALUE, not %s\n", set.c_str());
+      return 2;
+    }
+    s->Setting(set.substr(0, dot), set.substr(dot + 1, eq - dot - 1), set.substr(eq + 1));
+  }
+  for (const std::string& b : befores) s->Before(b);
+  for (const std::string& f : files) {
+    std::ifstream in(f.substr(f.find('=') + 1), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    s->AddFile(f.substr(0, f.find('=')), content);
+  }
   for (const std::string& a : steps) {
     std::string name = a.substr(0, a.find(':'));
     int arg = a.find(':') == std::string::npos ? -1 : std::atoi(a.c_str() + a.find(':') + 1);
@@ -45,6 +70,17 @@ int main(int argc, char** argv) {
     else if (a == "break") s->CtrlBreak();
     else if (a == "dosbreak") s->DosBreak();
     else if (a == "divide") s->DivideByZero();
+    else if (name == "poke" && a.find('=') != std::string::npos)
+      s->SetByte(static_cast<uint16_t>(std::strtoul(a.c_str() + 5, nullptr, 16)),
+                 static_cast<uint8_t>(std::strtoul(a.c_str() + a.find('=') + 1, nullptr, 16)));
+    else if (name == "video") {
+      unsigned r[4] = {0, 0, 0, 0};
+      std::sscanf(a.c_str() + 6, "%x,%x,%x,%x", &r[0], &r[1], &r[2], &r[3]);
+      s->Video(static_cast<uint16_t>(r[0]), static_cast<uint16_t>(r[1]), static_cast<uint16_t>(r[2]),
+               static_cast<uint16_t>(r[3]));
+    } else if (name == "paint") {
+      s->Paint(static_cast<uint8_t>(std::strtoul(a.c_str() + 6, nullptr, 16)));
+    }
     else if (a.size() >= 2 && a[0] == 'f' && std::atoi(a.c_str() + 1) > 0) s->Key(Function(std::atoi(a.c_str() + 1)));
     else s->Keys(a);
   }
@@ -55,10 +91,20 @@ int main(int argc, char** argv) {
     std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", n.cursorColumn, n.cursorRow,
                 n.cursorStart, n.cursorEnd);
   }
+  auto geometry = [](const char* what, const vtdos::Screen& v) {
+    std::printf("%s: mode %02Xh, %d x %d, page %d at %04Xh, character height %d, mode control %02Xh\n", what,
+                v.mode, v.columns, v.rows, v.page, v.pageStart, v.characterHeight, v.modeControl);
+  };
+  geometry("start", s->result().start);
+  for (size_t i = 0; i < s->screens().size(); ++i) geometry(("snapshot " + std::to_string(i)).c_str(), s->screens()[i]);
+  geometry("final", s->result().final);
+  std::printf("start cursor at column %d, row %d, shape %02Xh-%02Xh\n", s->start().cursorColumn,
+              s->start().cursorRow, s->start().cursorStart, s->start().cursorEnd);
   const vt::Snapshot& f = s->final();
   std::printf("final:\n%s", f.Dump().c_str());
-  std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", f.cursorColumn, f.cursorRow,
-              f.cursorStart, f.cursorEnd);
+  std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh, video mode %02Xh (at the start %02Xh)\n",
+              f.cursorColumn, f.cursorRow, f.cursorStart, f.cursorEnd, s->result().final.mode,
+              s->result().start.mode);
   std::printf("exit code %d, stack used %d of %d bytes\n", code, s->StackUsed(), s->StackSize());
   for (int v : s->ChangedVectors()) std::printf("vector %02Xh not restored\n", v);
   return 0;

@@ -40,6 +40,7 @@ uint32_t idlePolls = 0;
 uint16_t idleLeft = 0;
 bool waiting = false;
 uint16_t waitStart = 0, waitTicks = 0;
+uint16_t videoRegs[4];  // AX, BX, CX, DX of the next video call
 
 Registers Dos(uint16_t ax) {
   Registers r = ZeroRegisters();
@@ -53,13 +54,27 @@ void Call(Registers& r) { CallInterrupt(0x21, r); }
 void CaptureScreen(Screen& s) {
   s.mode = PeekByte(kBios, 0x49);
   s.segment = s.mode == 7 ? 0xB000 : 0xB800;
+  s.columns = static_cast<uint8_t>(PeekWord(kBios, 0x4A));
+  s.rows = static_cast<uint8_t>(PeekByte(kBios, 0x84) + 1);
+  s.page = PeekByte(kBios, 0x62);
+  s.pageStart = PeekWord(kBios, 0x4E);
+  s.characterHeight = PeekByte(kBios, 0x85);
+  s.modeControl = PeekByte(kBios, 0x65);
+  // The page the user sees, with its cursor.
   for (uint16_t i = 0; i < sizeof s.cells; i += 2) {
-    uint16_t cell = PeekWord(s.segment, i);
+    uint16_t cell = PeekWord(s.segment, static_cast<uint16_t>(s.pageStart + i));
     s.cells[i] = static_cast<uint8_t>(cell);
     s.cells[i + 1] = static_cast<uint8_t>(cell >> 8);
   }
-  s.cursorColumn = PeekByte(kBios, 0x50);
-  s.cursorRow = PeekByte(kBios, 0x51);
+  s.belowAttribute = 0;
+  if (s.rows > 25 && s.columns == 80) {
+    s.belowAttribute = PeekByte(s.segment, static_cast<uint16_t>(s.pageStart + sizeof s.cells + 1));
+    for (uint16_t i = sizeof s.cells; i < s.rows * 160u; i += 2)
+      if (PeekByte(s.segment, static_cast<uint16_t>(s.pageStart + i + 1)) != s.belowAttribute) s.belowAttribute = 0xFF;
+  }
+  uint8_t cursor = static_cast<uint8_t>(0x50 + 2 * (s.page & 7));
+  s.cursorColumn = PeekByte(kBios, cursor);
+  s.cursorRow = PeekByte(kBios, static_cast<uint8_t>(cursor + 1));
   s.cursorEnd = PeekByte(kBios, 0x60);
   s.cursorStart = PeekByte(kBios, 0x61);
   Registers r = Dos(0x2C00);
@@ -126,6 +141,21 @@ void CtrlBreak() {
   }
 }
 
+void VideoCall() {
+  Registers r = ZeroRegisters();
+  r.ax = videoRegs[0];
+  r.bx = videoRegs[1];
+  r.cx = videoRegs[2];
+  r.dx = videoRegs[3];
+  r.es = DataSegment();
+  CallInterrupt(0x10, r);
+  for (uint16_t& v : videoRegs) v = 0;
+}
+
+bool IsVideoStep(uint8_t kind) { return kind == kStepRegister || kind == kStepVideo || kind == kStepPaint; }
+
+void Paint(uint8_t attribute);
+
 void RunSteps() {
   while (next < runEnd) {
     const Step& s = steps[next++];
@@ -188,6 +218,15 @@ void RunSteps() {
           loopLeft = 0;
         }
         break;
+      case kStepRegister:
+        videoRegs[s.value & 3] = s.arg;
+        break;
+      case kStepVideo:
+        VideoCall();
+        break;
+      case kStepPaint:
+        Paint(s.value);
+        break;
       case kStepDivide:
         Divide();
       default:
@@ -241,9 +280,13 @@ void SetClock() {
   PokeByte(kBios, 0x70, 0);
 }
 
+// The cells of the page the user sees, in the screen's own geometry.
 void Paint(uint8_t attribute) {
   uint16_t segment = PeekByte(kBios, 0x49) == 7 ? 0xB000 : 0xB800;
-  for (uint16_t i = 1; i < 80 * 25 * 2; i += 2) PokeByte(segment, i, attribute);
+  uint16_t start = PeekWord(kBios, 0x4E);
+  uint16_t cells = static_cast<uint16_t>(PeekWord(kBios, 0x4A) * (PeekByte(kBios, 0x84) + 1u));
+  if (cells < 80 * 25 || cells > 132 * 60) cells = 80 * 25;
+  for (uint16_t i = 0; i < cells; ++i) PokeByte(segment, static_cast<uint16_t>(start + 2 * i + 1), attribute);
 }
 
 uint16_t ivt[512];
@@ -312,7 +355,15 @@ void RunOnce(unsigned first, const uint8_t* tail, uint8_t length) {
     InterruptsHeld held;
     PokeWord(kBios, 0x1C, PeekWord(kBios, 0x1A));
   }
+  for (unsigned i = 0; i < 4; ++i) videoRegs[i] = 0;
+  // The screen as the user left it: the run's leading video calls, then the paint.
   if (script.paint) Paint(script.paint);
+  while (next < runEnd && IsVideoStep(steps[next].kind)) {
+    const Step& s = steps[next++];
+    if (s.kind == kStepRegister) videoRegs[s.value & 3] = s.arg;
+    else if (s.kind == kStepPaint) Paint(s.value);
+    else VideoCall();
+  }
   CaptureScreen(result.start);
   FarAddress ours = {CodeSegment(), Offset(Int16Hook)};
   SaveVectors();

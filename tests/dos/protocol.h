@@ -23,7 +23,13 @@ enum StepKind : uint8_t {
   kStepLoopStart = '[',  // the steps up to the next kStepLoopEnd repeat
   kStepLoopEnd = ']',    // arg: passes in all
   kStepEndRun = 'E',     // this run's script ends; the steps after it run VELKOR anew
+  kStepRegister = 'R',   // value: 0 AX, 1 BX, 2 CX, 3 DX; arg: that register of the next 'V'
+  kStepVideo = 'V',      // interrupt 10h with the registers set since the last one
+  kStepPaint = 'A',      // value: the attribute of every cell of the page shown
 };
+// The video calls and paints a run's script starts with happen before the
+// child starts: the screen a user leaves behind (a mode, a font, a page, a
+// cursor, colours).
 
 struct __attribute__((packed)) Step {
   uint8_t kind;
@@ -31,7 +37,7 @@ struct __attribute__((packed)) Step {
   uint16_t arg;
 };
 
-const unsigned kMaxSteps = 400;  // in all runs
+const unsigned kMaxSteps = 1000;  // in all runs
 const unsigned kMaxSnaps = 24;   // per run
 const unsigned kMaxMarks = 40;   // per run
 
@@ -59,7 +65,17 @@ struct __attribute__((packed)) Screen {
   uint8_t cursorStart, cursorEnd;
   uint8_t hour, minute, second, hundredths;  // DOS time when taken
   uint32_t polls;                            // idle polls of the program so far
-  uint8_t cells[80 * 25 * 2];                // character, attribute
+  uint8_t columns, rows;                     // BIOS data area: 044Ah, 0484h + 1
+  uint8_t page;                              // active display page, 0462h
+  uint16_t pageStart;                        // its offset in the video segment, 044Eh
+  uint8_t characterHeight;                   // 0485h
+  uint8_t modeControl;                       // 0465h (bit 5: blinking on)
+  // The rows past the 25th of a taller screen: the attribute all their
+  // cells have, FFh when they differ, 0 when there are none.
+  uint8_t belowAttribute;
+  // Character, attribute, from the page's start (row-major in the screen's
+  // own columns).
+  uint8_t cells[80 * 25 * 2];
 };
 
 struct __attribute__((packed)) ResultHeader {
