@@ -37,8 +37,9 @@ struct ShortText {
     Assign(reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s));
     return *this;
   }
-  // The first Cap characters of p, in one block move.
-  void Assign(const uint8_t* p, size_t n) {
+  // The first Cap characters of p, in one block move. Always inline, also
+  // where the code is built for size only.
+  __attribute__((always_inline)) void Assign(const uint8_t* p, size_t n) {
     len = static_cast<uint8_t>(n < Cap ? n : Cap);
     __builtin_memcpy(ch, p, len);
   }
