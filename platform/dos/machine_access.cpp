@@ -70,8 +70,8 @@ static_assert(offsetof(CellRun, chars) == 0 && offsetof(CellRun, offset) == 4 &&
 uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute) {
   // LODSB fills AL under the attribute in AH, STOSW stores the cell; in a
   // run that is not plain a CMP and a JB look at each character on the way.
-  // Sixteen characters in a row (LODSB STOSW, two bytes), or eight with the
-  // look (six bytes each), the first pass entered part way. DX counts the runs
+  // Sixteen characters in a row (LODSB STOSW two bytes, with the look six),
+  // the first pass entered part way for count mod 16. DX counts the runs
   // still to go; a character below 0Eh leaves it at the run that holds it.
   // ES and BP are ours for the moment.
   uint16_t left = count;
@@ -92,14 +92,14 @@ uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t a
       "negw %%bp\n\t"
       "cmpb $0, 7(%%bx)\n\t"
       "jne 7f\n\t"
-      "andw $7, %%bp\n\t"
-      "addw $7, %%cx\n\t"
-      "shrw $3, %%cx\n\t"
+      "andw $15, %%bp\n\t"
+      "addw $15, %%cx\n\t"
+      "shrw $4, %%cx\n\t"
       "imulw $6, %%bp, %%bp\n\t"
       "addw $1f, %%bp\n\t"
       "jmpw *%%bp\n"
       "1:\n\t"
-      ".rept 8\n\t"
+      ".rept 16\n\t"
       "lodsb\n\t"
       "cmpb $0x0E, %%al\n\t"
       "jb 8f\n\t"
