@@ -51,8 +51,12 @@ void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* chars, uint8_t 
 uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute) {
   for (uint8_t i = 0; i < count; ++i) {
     const CellRun& r = runs[i];
+    if (r.plain) {
+      PokeCells(segment, r.offset, r.chars, r.count, attribute);
+      continue;
+    }
     for (unsigned k = 0; k < r.count; ++k) {
-      if (r.chars[k] < 0x0E && !r.plain) return i;
+      if (r.chars[k] < 0x0E) return i;
       uint16_t at = static_cast<uint16_t>(r.offset + 2 * k);
       current->Write8(Pc::Linear(segment, at), r.chars[k]);
       current->Write8(Pc::Linear(segment, static_cast<uint16_t>(at + 1)), attribute);
