@@ -88,17 +88,18 @@ void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t curso
     }
     plain[nPlain++] = TextAt{x, static_cast<uint8_t>(y + q), n, r};
   }
+  // Blanks, bars, the marker and the labels: no controls among them.
   TextAttribute = normal;
-  WriteTextsAt(plain, firstRow);
+  WriteTextsAt(plain, firstRow, true);
   if (k != 8) {
     TextAttribute = cursor;
-    WriteTextsAt(marked, nMarked);
+    WriteTextsAt(marked, nMarked, true);
     TextAttribute = normal;
   }
-  WriteTextsAt(plain + firstRow, static_cast<uint8_t>(nPlain - firstRow));
+  WriteTextsAt(plain + firstRow, static_cast<uint8_t>(nPlain - firstRow), true);
   if (k == 8) {
     TextAttribute = cursor;
-    WriteTextsAt(marked, nMarked);
+    WriteTextsAt(marked, nMarked, true);
   }
   TextAttribute = normal;
 }

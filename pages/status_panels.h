@@ -19,7 +19,8 @@ extern BitLabelSet PrinterPortLabels;
 void InitBitLabels();
 
 // One panel in window coordinates: the marker row m (none when 0) above the
-// string at columns x..x+7, the bar line on row y, the labels on y+1..y+8.
+// string at columns x..x+7, the bar line on row y, the labels on y+1..y+8
+// (texts without controls, as the four sets are).
 void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t cursor, uint8_t k,
                   const BitLabelSet& labels);
 
