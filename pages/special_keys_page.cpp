@@ -113,7 +113,10 @@ void SpecialKeysPage() {
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
     SideRow v = kRows[i].value();
-    SetRow(row, kRows[i].label ? Text(kRows[i].label) : v.label, v.result, Text(kRows[i].source));
+    if (kRows[i].label)
+      SetRow(row, kRows[i].label, v.result, kRows[i].source);
+    else
+      SetRow(row, v.label, v.result, Text(kRows[i].source));
   }
   PageTitle = "T A S T A T U R  -  S T A T U S";
 }
