@@ -71,14 +71,15 @@ void InitUpcase() {
 }
 
 Text DecimalText(uint32_t value) {
+  // From the last digit back, then in one move.
   uint8_t digits[10];
-  unsigned n = 0;
+  uint8_t* p = digits + sizeof digits;
   do {
-    digits[n++] = static_cast<uint8_t>('0' + value % 10u);
+    *--p = static_cast<uint8_t>('0' + value % 10u);
     value /= 10u;
   } while (value != 0);
   Text t;
-  while (n > 0) t.Append(digits[--n]);
+  t.Assign(p, static_cast<size_t>(digits + sizeof digits - p));
   return t;
 }
 
