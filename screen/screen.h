@@ -28,9 +28,7 @@ uint8_t CursorColumn();
 void ClearWindow();
 void WriteChar(uint8_t ch);
 void WriteText(const uint8_t* p, unsigned n);
-inline void WriteText(const char* s) {
-  while (*s) WriteChar(static_cast<uint8_t>(*s++));
-}
+inline void WriteText(const char* s) { WriteText(reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s)); }
 template <unsigned Cap>
 void WriteText(const ShortText<Cap>& t) { WriteText(t.ch, t.len); }
 void EndLine();
