@@ -17,19 +17,13 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_machine fuzz_program)
 
-have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-need=()
-for pkg in clang libclang-rt-14-dev cmake; do have_pkg "$pkg" || need+=("$pkg"); done
+. scripts/packages.sh
+missing_packages clang libclang-rt-14-dev cmake
 if [ ${#need[@]} -gt 0 ] && [ "${FUZZ_INSTALL:-yes}" = no ]; then
   echo "fuzz: ${need[*]} missing, skipped"
   exit 0
 fi
-if [ ${#need[@]} -gt 0 ]; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+install_packages fuzz clang libclang-rt-14-dev cmake
 
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j2 --target "${targets[@]}" >build-fuzz/build.log 2>&1 || { cat build-fuzz/build.log; exit 1; }

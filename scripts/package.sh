@@ -23,18 +23,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-need=()
-have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in zip mtools dpkg-dev; do
-  have_pkg "$pkg" || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "package: installing ${need[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+. "$root/scripts/packages.sh"
+install_packages package zip mtools dpkg-dev
 
 if [ $do_build -eq 1 ]; then
   if [ ! -f "$build/CMakeCache.txt" ] && [ "$build" = "$root/build" ]; then "$root/scripts/setup.sh"; fi
