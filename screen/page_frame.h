@@ -50,6 +50,5 @@ void SetStandardColumnHeads();
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source);
 // The same for a label and a source that are string literals, without texts
 // made of them on the way (a field keeps the literal it holds while the same
-// one is stored again). plainResult: the result is known to hold no control
-// (digits, as FormatInBase and DecimalText give), so the redraw need not look.
-void SetRow(uint8_t row, const char* label, const Text& result, const char* source, bool plainResult = false);
+// one is stored again).
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source);
