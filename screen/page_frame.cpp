@@ -107,16 +107,22 @@ uint8_t FieldRow(uint8_t k) { return static_cast<uint8_t>(k / 3 + 6); }
 // Each field's text and image, once: their places never change.
 struct FieldSetup {
   FieldSetup() {
+    FieldState* f = table.field;
+    for (uint8_t i = 0; i < kResultRows; ++i) {
+      ResultRow& r = ResultTable[i + 1];
+      uint8_t* texts[3] = {&r.Label.len, &r.Result.len, &r.Source.len};
+      uint16_t* image = table.cells[i];
+      for (uint8_t c = 0; c < 3; ++c, ++f) {
+        f->text = texts[c];
+        f->image = image;
+        f->cap = kFieldWidths[c];
+        f->low = kNoLow;
+        image += kFieldWidths[c];
+      }
+    }
     for (uint8_t k = 0; k < kFields; ++k) {
-      ResultRow& r = ResultTable[k / 3 + 1];
-      uint8_t c = k % 3;
-      FieldState& f = table.field[k];
-      f.text = c == 0 ? &r.Label.len : c == 1 ? &r.Result.len : &r.Source.len;
-      f.image = &table.cells[k / 3][c == 0 ? 0 : c == 1 ? 25 : 46];
-      f.cap = kFieldWidths[c];
-      f.low = kNoLow;
-      table.runs[k].cells = f.image;
-      table.runs[k].length = f.text;
+      table.runs[k].cells = table.field[k].image;
+      table.runs[k].length = table.field[k].text;
     }
   }
 } fieldSetup;
@@ -164,6 +170,9 @@ __attribute__((always_inline)) inline void StoreField(FieldState& f, CellImage& 
   run.careful = false;
 }
 
+// A text into a field, out of line: few pages store texts.
+__attribute__((noinline)) void StoreText(FieldState& f, CellImage& run, const Text& t) { StoreField(f, run, t.ch, t.len); }
+
 // A literal new to a field.
 __attribute__((noinline)) void StoreNewLiteral(FieldState& f, CellImage& run, const char* s) {
   StoreField(f, run, reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s));
@@ -182,7 +191,7 @@ __attribute__((always_inline)) inline void StoreLiteral(FieldState& f, CellImage
 }
 
 // Every image anew, in the attribute the table is drawn in now.
-void RebuildImages() {
+__attribute__((noinline)) void RebuildImages() {
   table.attribute = TextAttribute;
   for (uint8_t k = 0; k < kFields; ++k) {
     FieldState& f = table.field[k];
@@ -192,7 +201,7 @@ void RebuildImages() {
   }
 }
 
-void PlaceTable() {
+__attribute__((noinline)) void PlaceTable() {
   table.layout = ScreenLayout();
   table.placed = true;
   table.direct = true;
@@ -345,9 +354,8 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   FieldState* f = &table.field[(row - 1) * 3];
   CellImage* run = &table.runs[(row - 1) * 3];
   f[0].literal = f[2].literal = 0;
-  StoreField(f[0], run[0], label.ch, label.len);
-  StoreField(f[1], run[1], result.ch, result.len);
-  StoreField(f[2], run[2], source.ch, source.len);
+  const Text* texts[3] = {&label, &result, &source};
+  for (uint8_t c = 0; c < 3; ++c) StoreText(f[c], run[c], *texts[c]);
 }
 
 void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {

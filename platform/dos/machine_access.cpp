@@ -238,19 +238,8 @@ Registers ZeroRegisters() {
 
 static uint32_t Target(FarAddress a) { return static_cast<uint32_t>(a.segment) << 16 | a.offset; }
 
-void CallInterrupt(uint8_t number, Registers& regs) {
-  // One 32-bit read takes the vector whole (offset low, segment high, as the
-  // gate wants it), so no interrupt can change it between its halves.
-  uint32_t vector;
-  asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%2), %0"
-               : "=r"(vector)
-               : "r"(0), "r"(static_cast<uint32_t>(number) * 4u)
-               : "memory");
-  // An empty vector would send the CPU into the vector table itself: the
-  // call does nothing instead, as on the simulated PC.
-  if (vector == 0) return;
-  InvokeInterrupt(vector, &regs);
-}
+// Straight into the gate, which reads the vector.
+__attribute__((naked)) void CallInterrupt(uint8_t, Registers&) { asm volatile("jmp InterruptGate"); }
 
 void CallFar(FarAddress routine, Registers& regs) {
   if (routine.IsNull()) return;
