@@ -358,29 +358,39 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   for (uint8_t c = 0; c < 3; ++c) StoreText(f[c], run[c], *texts[c]);
 }
 
-void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
-  if (row < 1 || row > kResultRows) return;
-  FieldState* f = &table.field[(row - 1) * 3];
-  CellImage* run = &table.runs[(row - 1) * 3];
+namespace {
+
+// A row from literals: f and run are its first field's.
+__attribute__((always_inline)) inline void StoreRow(FieldState* f, CellImage* run, const char* label, const Text& result,
+                                                    const char* source) {
   StoreLiteral(f[0], run[0], label);
   StoreField(f[1], run[1], result.ch, result.len);
   StoreLiteral(f[2], run[2], source);
 }
 
+}  // namespace
+
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
+  if (row < 1 || row > kResultRows) return;
+  StoreRow(&table.field[(row - 1) * 3], &table.runs[(row - 1) * 3], label, result, source);
+}
+
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const char* (*sourceOf)()) {
   ClearResultTable();
   SetStandardColumnHeads();
-  for (uint8_t i = 0; i < count; ++i) {
+  if (count > kResultRows) count = kResultRows;
+  FieldState* f = table.field;
+  CellImage* run = table.runs;
+  for (uint8_t i = 0; i < count; ++i, f += 3, run += 3) {
     const PageRow& r = rows[i];
     if (!r.result) continue;
-    uint8_t row = static_cast<uint8_t>(i + 1);
-    if (TestMode) ShowTestStatus(row);
+    if (TestMode) ShowTestStatus(static_cast<uint8_t>(i + 1));
     Text result = r.result();
     if (result.len < resultWidth) {
       // PadRight in place: blanks up to the width.
       __builtin_memset(result.ch + result.len, ' ', resultWidth - result.len);
       result.len = resultWidth;
     }
-    SetRow(row, r.label, result, r.source || !sourceOf ? r.source : sourceOf());
+    StoreRow(f, run, r.label, result, r.source || !sourceOf ? r.source : sourceOf());
   }
 }
