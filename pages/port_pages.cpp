@@ -70,7 +70,7 @@ void PortAddressPage() {
     Step(r.row);
     SetRow(r.row, r.label, FormatInBase(r.address(r.n), kWord), r.source);
   }
-  PageTitle = "S C H N I T T S T E L L E N  -  P O R T A D R E S S E N";
+  SetPageTitle("S C H N I T T S T E L L E N  -  P O R T A D R E S S E N");
 }
 
 void PortTimeoutPage() {
@@ -81,5 +81,5 @@ void PortTimeoutPage() {
     Step(r.row);
     SetRow(r.row, r.label, FormatInBase(PeekByte(0x0000, r.offset), kByte), r.source);
   }
-  PageTitle = "S C H N I T T S T E L L E N  -  T I M E O U T";
+  SetPageTitle("S C H N I T T S T E L L E N  -  T I M E O U T");
 }

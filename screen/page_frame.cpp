@@ -343,11 +343,33 @@ void ShowMessage(uint8_t row, const Text& text) {
     WriteAbsolute(static_cast<uint8_t>(column + i), row, text.ch[i]);
 }
 
-void SetStandardColumnHeads() {
-  ColumnHeads[0] = "Erklärung / Bedeutung:";
-  ColumnHeads[1] = "Ergebnis:";
-  ColumnHeads[2] = "Quelle:";
+namespace {
+// The literals the title and the heads hold, 0 when a text was stored.
+const char* titleLiteral = 0;
+const char* headLiterals[3] = {0, 0, 0};
+}  // namespace
+
+void SetPageTitle(const char* title) {
+  if (title == titleLiteral) return;
+  PageTitle = title;
+  titleLiteral = title;
 }
+
+void SetPageTitle(const Text& title) {
+  PageTitle = title;
+  titleLiteral = 0;
+}
+
+void SetColumnHeads(const char* left, const char* middle, const char* right) {
+  const char* heads[3] = {left, middle, right};
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (heads[i] == headLiterals[i]) continue;
+    ColumnHeads[i] = heads[i];
+    headLiterals[i] = heads[i];
+  }
+}
+
+void SetStandardColumnHeads() { SetColumnHeads("Erklärung / Bedeutung:", "Ergebnis:", "Quelle:"); }
 
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source) {
   if (row < 1 || row > kResultRows) return;

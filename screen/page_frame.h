@@ -14,8 +14,13 @@ struct ResultRow {
 
 const uint8_t kResultRows = 15;
 extern ResultRow ResultTable[kResultRows + 1];  // rows 1..15; entry 0 unused
+// Written only through the setters below, which copy a literal only when
+// another one comes (a page sets them on every cycle).
 extern Text PageTitle;
 extern Text ColumnHeads[3];
+void SetPageTitle(const char* title);
+void SetPageTitle(const Text& title);
+void SetColumnHeads(const char* left, const char* middle, const char* right);
 
 void DrawTitleBar();
 void ClearResultTable();
