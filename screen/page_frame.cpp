@@ -403,10 +403,10 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const
   if (count > kResultRows) count = kResultRows;
   FieldState* f = table.field;
   CellImage* run = table.runs;
-  for (uint8_t i = 0; i < count; ++i, f += 3, run += 3) {
-    const PageRow& r = rows[i];
+  for (const PageRow* end = rows + count; rows != end; ++rows, f += 3, run += 3) {
+    const PageRow& r = *rows;
     if (!r.result) continue;
-    if (TestMode) ShowTestStatus(static_cast<uint8_t>(i + 1));
+    if (TestMode) ShowTestStatus(static_cast<uint8_t>((f - table.field) / 3 + 1));
     Text result = r.result();
     if (result.len < resultWidth) {
       // PadRight in place: blanks up to the width.
