@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
@@ -86,6 +87,14 @@ void WriteToTerminal(const char* text) {
   }
 }
 
+// Set by the signals of a stop and a continue; acted on between two draws,
+// where curses may be called.
+volatile sig_atomic_t stopAsked = 0;
+volatile sig_atomic_t continued = 0;
+
+void OnStopSignal(int) { stopAsked = 1; }
+void OnContinueSignal(int) { continued = 1; }
+
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -100,6 +109,11 @@ void Frontend::Start() {
   // Escape drives this program: a second's wait for a following byte is far
   // too slow; 15 ms still keeps a sequence whole on a local network.
   set_escdelay(15);
+  // Our own stop handling, set before curses starts so that curses keeps
+  // out of it: it would leave the kitty protocol on while the shell has
+  // the terminal, and it cannot see a SIGSTOP at all.
+  signal(SIGTSTP, OnStopSignal);
+  signal(SIGCONT, OnContinueSignal);
   initscr();
   raw();
   noecho();
@@ -148,6 +162,31 @@ void Frontend::Stop() {
   curs_set(1);
   endwin();
   started_ = false;
+  signal(SIGTSTP, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
+}
+
+void Frontend::TakeSignals() {
+  if (!stopAsked && !continued) return;
+  // The terminal goes back to the shell as at the end, and is taken again
+  // afresh: after a stop without warning the shell has set its own modes
+  // and written over the screen.
+  bool stop = stopAsked;
+  stopAsked = 0;
+  if (kitty_) WriteToTerminal("\033[<u");
+  endwin();
+  if (stop) {
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    signal(SIGTSTP, OnStopSignal);
+  }
+  continued = 0;
+  refresh();  // curses' way back: the program's modes, keypad and mouse
+  if (kitty_) WriteToTerminal("\033[>31u");
+  if (inSizeWait_) return;  // the wait draws its own message
+  clear();
+  shownCursor_ = 0xFFFF;
+  Draw(true);
 }
 
 bool Frontend::SizeIsEnough() {
@@ -441,6 +480,7 @@ void Frontend::TakeMouse() {
 }
 
 void Frontend::TakeInput(int timeoutMs) {
+  TakeSignals();
   wint_t ch;
   timeout(timeoutMs);
   int status = get_wch(&ch);

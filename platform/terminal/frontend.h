@@ -28,6 +28,7 @@ class Frontend {
   void DrawCell(int i, uint16_t cell);
   void AskForKittyProtocol();
   void TakeInput(int timeoutMs);
+  void TakeSignals();
   void HandleKey(int status, wint_t ch);
   void HandleChar(wint_t ch);
   void HandleEscape();
