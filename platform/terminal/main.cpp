@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       PrintHelp();
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (a == "--version") {
       std::printf("velkor %s (VELKOR V 2.02 auf einem simulierten PC)\n", VELKOR_VERSION);
