@@ -1,4 +1,5 @@
 // velkor: VELKOR on a simulated PC in a terminal.
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,8 +60,25 @@ void CatchFatalSignals() {
   for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
 }
 
+// The terminal's modes as the program found them, for a way out that
+// cannot go through curses.
+struct termios foundModes;
+bool haveFoundModes = false;
+
+// A break that has not ended the program after this long finds it blocked
+// in a write that the terminal or the pipe does not take: it ends at once,
+// with the terminal's modes given back (output would wait as well).
+const unsigned kBreakGraceSeconds = 5;
+
+void OnBreakTimeout(int) {
+  if (haveFoundModes) tcsetattr(STDIN_FILENO, TCSANOW, &foundModes);
+  _exit(255);
+}
+
 void OnBreakSignal(int) {
   if (machine) machine->breakRequested = true;
+  signal(SIGALRM, OnBreakTimeout);
+  alarm(kBreakGraceSeconds);
 }
 
 void PrintHelp() {
@@ -172,6 +190,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
   sim::HostClock clock;
   sim::Pc pc(*profile, clock);
   term::Frontend fe(pc);
