@@ -12,6 +12,7 @@
 #include "platform/simulated/cp437.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/narrow_glyphs.h"
+#include "platform/terminal/terminal_check.h"
 
 namespace term {
 namespace {
@@ -162,6 +163,7 @@ void Frontend::Stop() {
   curs_set(1);
   endwin();
   started_ = false;
+  tty::ClearIfNoAlternateScreen();
   signal(SIGTSTP, SIG_DFL);
   signal(SIGCONT, SIG_DFL);
 }

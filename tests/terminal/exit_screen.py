@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""What the terminal shows after the program, on terminals without an
+alternate screen (the Linux console, vt100): the program's last page does
+not stay behind. After Escape the screen is cleared; after a break it holds
+the report alone, from the top, with the shell's cursor below it.
+"""
+import os, signal
+
+from ptyterm import Velkor, Checks, binary_from_argv
+
+BIN = binary_from_argv()
+check = Checks()
+
+
+def text_rows(v):
+    return [r.rstrip() for r in v.rows()]
+
+
+for term in ("linux", "vt100"):
+    v = Velkor(BIN, term=term)
+    check(f"{term}: menu", v.wait_text("Hardware: Konfiguration"))
+    v.send(b"\x1b")
+    check(f"{term}: Escape ends with 0", v.finish() == 0, v.status)
+    rows = text_rows(v)
+    check(f"{term}: Escape leaves a cleared screen", all(r == "" for r in rows), [r for r in rows if r][:4])
+    v.close()
+
+    v = Velkor(BIN, term=term)
+    check(f"{term}: menu again", v.wait_text("Hardware: Konfiguration"))
+    v.send(b"j")
+    check(f"{term}: page J", v.wait_text("S P E I C H E R"))
+    os.kill(v.pid, signal.SIGTERM)
+    check(f"{term}: SIGTERM ends with 255", v.finish() == 255, v.status)
+    rows = text_rows(v)
+    report = [i for i, r in enumerate(rows) if r]
+    check(f"{term}: the report from the top", rows[1] == "  * * * * *   A C H T U N G   * * * * *"
+          and rows[9] == "  Interner PCode: J", rows[:12])
+    check(f"{term}: nothing of the page left", report and max(report) == 9, [rows[i] for i in report])
+    check(f"{term}: cursor below the report", 10 <= v.screen.cursor.y <= 13 and v.screen.cursor.x == 0, (v.screen.cursor.y, v.screen.cursor.x))
+    v.close()
+
+check.exit()
