@@ -124,6 +124,7 @@ void Frontend::Start() {
   hasColour_ = has_colors();
   if (hasColour_) {
     start_color();
+    use_default_colors();  // pair 0, outside the PC screen, in the terminal's own colours
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < (colours16_ ? 16 : 8); ++fg) {
