@@ -286,8 +286,8 @@ void Frontend::TypeChar(char32_t ch, sim::KeyModifiers held) {
       pc_.breakRequested = true;  // Ctrl-C: a break, as DOS signals it
       return;
     }
-    if (lower >= 'a' && lower <= 'z')
-      queue_.Push(static_cast<uint16_t>((sim::KeyForChar(static_cast<uint8_t>(lower)) & 0xFF00) | (lower - 'a' + 1)));
+    uint16_t w = ch < 0x80 ? sim::CtrlKeyForChar(static_cast<uint8_t>(ch)) : 0;
+    if (w != 0) queue_.Push(w);
     return;
   }
   if (ch >= 0x20 && ch < 0x7F) {
@@ -333,7 +333,7 @@ void Frontend::HandleChar(wint_t ch) {
     case '\t': TypeNamed(sim::NamedKey::kTab, {}); return;
     default: break;
   }
-  if (ch < 0x20) queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));  // Ctrl with a letter
+  if (ch < 0x20) queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));  // Ctrl with a letter or \ ] ^ _ @
   else TypeChar(static_cast<char32_t>(ch), {});  // in a locale that is not UTF-8, Latin-1
 }
 
