@@ -198,13 +198,41 @@ bool Frontend::SizeIsEnough() {
   return rows >= 25 && cols >= 80;
 }
 
+// A line of the size message, broken between words to the window's width
+// (a word wider than the window is cut), from the given row on.
+void Frontend::ShowWrapped(const char* text, int* row) {
+  int rows, cols;
+  getmaxyx(stdscr, rows, cols);
+  int col = 0;
+  for (const char* at = text; *at && *row < rows;) {
+    const char* end = at;
+    int width = 0;  // in columns: UTF-8 continuation bytes take none
+    for (; *end && *end != ' '; ++end) width += (static_cast<unsigned char>(*end) & 0xC0) != 0x80;
+    if (col > 0 && col + 1 + width > cols) {
+      col = 0;
+      if (++*row >= rows) break;
+    } else if (col > 0) {
+      ++col;
+    }
+    // The bytes of the columns left in the row.
+    const char* cut = at;
+    for (int left = cols - col; cut < end; ++cut)
+      if ((static_cast<unsigned char>(*cut) & 0xC0) != 0x80 && left-- == 0) break;
+    mvaddnstr(*row, col, at, static_cast<int>(cut - at));
+    col += width < cols - col ? width : cols - col;
+    at = *end ? end + 1 : end;
+  }
+  ++*row;
+}
+
 void Frontend::WaitForSize() {
   // Keys still count meanwhile (Ctrl-C in any form ends the program).
   inSizeWait_ = true;
   while (!SizeIsEnough() && !pc_.breakRequested) {
     erase();
-    mvaddstr(0, 0, "VELKOR braucht ein Terminal mit mindestens 80 x 25 Zeichen.");
-    mvaddstr(1, 0, utf8_ ? "Bitte das Fenster vergrößern ..." : "Bitte das Fenster vergroessern ...");
+    int row = 0;
+    ShowWrapped("VELKOR braucht ein Terminal mit mindestens 80 x 25 Zeichen.", &row);
+    ShowWrapped(utf8_ ? "Bitte das Fenster vergrößern ..." : "Bitte das Fenster vergroessern ...", &row);
     refresh();
     TakeInput(200);
   }

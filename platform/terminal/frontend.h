@@ -24,6 +24,7 @@ class Frontend {
  private:
   bool SizeIsEnough();
   void WaitForSize();
+  void ShowWrapped(const char* text, int* row);
   void Draw(bool all);
   void DrawCell(int i, uint16_t cell);
   void AskForKittyProtocol();
