@@ -12,7 +12,7 @@
 #include "platform/simulated/cp437.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/narrow_glyphs.h"
-#include "platform/terminal/terminal_check.h"
+#include "platform/terminal/terminal_reset.h"
 
 namespace term {
 namespace {
@@ -142,6 +142,7 @@ void Frontend::Start() {
   for (size_t i = 0; i < table.size(); ++i) define_key(table[i].bytes.c_str(), kSequenceBase + static_cast<int>(i));
   started_ = true;
   shown_.fill(0xFFFF);
+  tty::NoteTerminalReset(false);
   AskForKittyProtocol();
   WaitForSize();
   Draw(true);
@@ -163,6 +164,7 @@ void Frontend::Stop() {
   mousemask(0, nullptr);
   curs_set(1);
   endwin();
+  tty::ForgetTerminalReset();
   started_ = false;
   tty::ClearIfNoAlternateScreen();
   signal(SIGTSTP, SIG_DFL);
@@ -445,6 +447,7 @@ void Frontend::HandleCsi(const std::string& params, char final) {
   if (e.kind == KittyEvent::Kind::kFlags) {
     if (!kitty_) WriteToTerminal("\033[>31u");
     kitty_ = true;
+    tty::NoteTerminalReset(true);
     return;
   }
   if (e.kind != KittyEvent::Kind::kNone) HandleKitty(e);

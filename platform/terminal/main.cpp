@@ -14,6 +14,7 @@
 #include "platform/simulated/pc.h"
 #include "platform/simulated/run.h"
 #include "platform/terminal/frontend.h"
+#include "platform/terminal/terminal_reset.h"
 #include "platform/terminal/terminal_check.h"
 #include "frame/exit.h"
 
@@ -67,11 +68,13 @@ bool haveFoundModes = false;
 
 // A break that has not ended the program after this long finds it blocked
 // in a write that the terminal or the pipe does not take: it ends at once,
-// with the terminal's modes given back (output would wait as well).
+// with the terminal given back as far as that can be done without waiting.
 const unsigned kBreakGraceSeconds = 5;
 
 void OnBreakTimeout(int) {
-  if (haveFoundModes) tcsetattr(STDIN_FILENO, TCSANOW, &foundModes);
+  signal(SIGALRM, [](int) { _exit(255); });  // should even that wait
+  alarm(1);
+  tty::GiveTerminalBack(haveFoundModes ? &foundModes : nullptr);
   _exit(255);
 }
 

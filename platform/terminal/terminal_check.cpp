@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_check.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <curses.h>
 #include <term.h>
@@ -22,21 +21,6 @@ std::string TerminalProblem() {
   if (!addressable)
     return "velkor: Terminal \"" + term + "\" kann den Cursor nicht setzen";
   return "";
-}
-
-namespace {
-bool Present(const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap; }
-int PutToTerminal(int c) {
-  char ch = static_cast<char>(c);
-  return write(STDOUT_FILENO, &ch, 1) == 1 ? c : EOF;
-}
-}  // namespace
-
-void ClearIfNoAlternateScreen() {
-  const char* clear = tigetstr("clear");
-  if (Present(tigetstr("smcup")) || !Present(clear)) return;
-  fflush(stdout);
-  tputs(clear, 1, PutToTerminal);
 }
 
 }  // namespace tty

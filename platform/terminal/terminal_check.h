@@ -10,8 +10,4 @@ namespace tty {
 // the cursor. Touches no terminal mode.
 std::string TerminalProblem();
 
-// Clears the screen of a terminal without an alternate screen, where the
-// program's last page would otherwise stay; for after curses has ended.
-void ClearIfNoAlternateScreen();
-
 }  // namespace tty

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A terminal, or a pipe, that takes no more output: SIGTERM still ends the
-program, with exit code 255, and the terminal is given back its modes."""
+program, with exit code 255; the terminal, once it takes output again, gets
+its normal screen and cursor back instead of the stale pages, and its modes."""
 import fcntl, os, platform, signal, struct, subprocess, sys, termios, time
 
 from ptyterm import Velkor, Checks, binary_from_argv
@@ -56,6 +57,10 @@ if code is None:
     v.pump(1.0)  # let it go
     code = ended(v.pid, 3.0)
 v.status = code
+v.pump(0.5)
+tail = v.raw[-200:]
+check("terminal: alternate screen left, cursor shown", tail.rfind(b"\x1b[?1049l") > tail.rfind(b"\x1b[?1049h")
+      and b"\x1b[?25h" in tail, tail)
 check("terminal: its modes back", termios.tcgetattr(tty)[3] == before[3] and termios.tcgetattr(tty)[0] == before[0])
 os.close(tty)
 v.close()
