@@ -7,6 +7,7 @@
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/simulated/cp437.h"
@@ -95,6 +96,13 @@ volatile sig_atomic_t continued = 0;
 
 void OnStopSignal(int) { stopAsked = 1; }
 void OnContinueSignal(int) { continued = 1; }
+
+// The terminal hung up or closed: curses only reports no key, at once, for
+// ever.
+bool TerminalGone() {
+  struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+  return poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -519,6 +527,10 @@ void Frontend::TakeInput(int timeoutMs) {
   timeout(timeoutMs);
   int status = get_wch(&ch);
   nodelay(stdscr, TRUE);
+  if (status == ERR && timeoutMs > 0 && TerminalGone()) {
+    pc_.breakRequested = true;  // a hangup, though no SIGHUP came to say so
+    return;
+  }
   while (status != ERR) {
     HandleKey(status, ch);
     status = get_wch(&ch);
