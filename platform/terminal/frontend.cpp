@@ -198,7 +198,6 @@ void Frontend::TakeSignals() {
   if (kitty_) WriteToTerminal("\033[>31u");
   if (inSizeWait_) return;  // the wait draws its own message
   clear();
-  shownCursor_ = 0xFFFF;
   Draw(true);
 }
 
