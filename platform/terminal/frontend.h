@@ -20,6 +20,8 @@ class Frontend {
   // Runs while the program waits for its machine: draws what changed, takes
   // the keys, and sleeps a little when the program only polls.
   void Idle(sim::IdleKind kind);
+  // Whether the terminal's locale is UTF-8 (known once started).
+  bool Utf8() const { return utf8_; }
 
  private:
   bool SizeIsEnough();

@@ -14,6 +14,7 @@
 #include "platform/simulated/pc.h"
 #include "platform/simulated/run.h"
 #include "platform/terminal/frontend.h"
+#include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/terminal_reset.h"
 #include "platform/terminal/terminal_check.h"
 #include "frame/exit.h"
@@ -138,13 +139,18 @@ int RunReport(const sim::Profile& profile, const std::vector<std::string>& param
   return code < 0 ? 1 : code;
 }
 
-// What the program left on its screen (the report), on the normal terminal.
-void PrintScreen(sim::Pc& pc) {
+// What the program left on its screen (the report), on the normal terminal:
+// in UTF-8, or in the stand-ins the screen was drawn with.
+void PrintScreen(sim::Pc& pc, bool utf8) {
   uint32_t base = sim::Pc::Linear(pc.VideoSegment(), 0);
   std::vector<std::string> rows;
   for (int r = 0; r < 25; ++r) {
-    std::string row = sim::Cp437ToUtf8(pc.Raw(base + r * 160), 0);
-    for (int c = 0; c < 80; ++c) row += sim::Cp437ToUtf8(pc.Raw(base + r * 160 + c * 2), 1);
+    std::string row;
+    for (int c = 0; c < 80; ++c) {
+      const uint8_t* ch = pc.Raw(base + r * 160 + c * 2);
+      if (utf8) row += sim::Cp437ToUtf8(ch, 1);
+      else row += term::NarrowGlyphOf(*ch).ascii;
+    }
     while (!row.empty() && row.back() == ' ') row.pop_back();
     rows.push_back(row);
   }
@@ -207,6 +213,6 @@ int main(int argc, char** argv) {
   int code = sim::RunVelkor(pc, params);
   pc.onIdle = nullptr;
   fe.Stop();
-  if (code != 0) PrintScreen(pc);
+  if (code != 0) PrintScreen(pc, fe.Utf8());
   return code < 0 ? 1 : code;
 }
