@@ -29,7 +29,22 @@ uint16_t KeyForChar(uint8_t ch) {
   }
   if (ch >= 0x01 && ch <= 0x1A) return static_cast<uint16_t>((kScan['a' + ch - 1 - 0x20] << 8) | ch);
   if (ch >= 0x20 && ch <= 0x7E) return static_cast<uint16_t>((kScan[ch - 0x20] << 8) | ch);
+  if (ch < 0x20) return CtrlKeyForChar(static_cast<uint8_t>(ch == 0 ? '2' : ch + 0x40));  // \ ] ^ _ with Ctrl
   return ch;  // typed on the numeric keypad with Alt: no scan code
+}
+
+uint16_t CtrlKeyForChar(uint8_t ch) {
+  if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch + 0x20);
+  if (ch >= 'a' && ch <= 'z') return static_cast<uint16_t>((kScan[ch - 0x20] << 8) | (ch - 'a' + 1));
+  // The other keys with a Ctrl code of their own, shifted or not.
+  static const struct {
+    char key, shifted;
+    uint16_t word;
+  } kCtrlWords[] = {{' ', ' ', 0x3920}, {'2', '@', 0x0300}, {'6', '^', 0x071E}, {'-', '_', 0x0C1F},
+                    {'[', '{', 0x1A1B}, {'\\', '|', 0x2B1C}, {']', '}', 0x1B1D}};
+  for (const auto& k : kCtrlWords)
+    if (ch == k.key || ch == k.shifted) return k.word;
+  return 0;
 }
 
 namespace {

@@ -15,8 +15,12 @@ const uint16_t kEscape = 0x011B, kEnter = 0x1C0D, kBackspace = 0x0E08, kTab = 0x
 uint16_t Function(int n);
 }  // namespace key
 
-// The key that types a code page 437 character (with Ctrl for 01h..1Ah).
+// The key that types a code page 437 character (with Ctrl for 00h..1Fh:
+// 00h is Ctrl+2, never the 0000h that Ctrl-Break leaves in the buffer).
 uint16_t KeyForChar(uint8_t ch);
+// The word for Ctrl with a character key (Ctrl+A is 1E01h, Ctrl+\ 2B1Ch);
+// 0 where the BIOS gives none (Ctrl+1).
+uint16_t CtrlKeyForChar(uint8_t ch);
 
 // The keys that type no character, and those whose code changes with the
 // shift keys in ways KeyForChar does not know.

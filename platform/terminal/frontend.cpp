@@ -3,14 +3,17 @@
 
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/simulated/cp437.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/narrow_glyphs.h"
+#include "platform/terminal/terminal_reset.h"
 
 namespace term {
 namespace {
@@ -86,6 +89,21 @@ void WriteToTerminal(const char* text) {
   }
 }
 
+// Set by the signals of a stop and a continue; acted on between two draws,
+// where curses may be called.
+volatile sig_atomic_t stopAsked = 0;
+volatile sig_atomic_t continued = 0;
+
+void OnStopSignal(int) { stopAsked = 1; }
+void OnContinueSignal(int) { continued = 1; }
+
+// The terminal hung up or closed: curses only reports no key, at once, for
+// ever.
+bool TerminalGone() {
+  struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+  return poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -100,6 +118,11 @@ void Frontend::Start() {
   // Escape drives this program: a second's wait for a following byte is far
   // too slow; 15 ms still keeps a sequence whole on a local network.
   set_escdelay(15);
+  // Our own stop handling, set before curses starts so that curses keeps
+  // out of it: it would leave the kitty protocol on while the shell has
+  // the terminal, and it cannot see a SIGSTOP at all.
+  signal(SIGTSTP, OnStopSignal);
+  signal(SIGCONT, OnContinueSignal);
   initscr();
   raw();
   noecho();
@@ -109,6 +132,7 @@ void Frontend::Start() {
   hasColour_ = has_colors();
   if (hasColour_) {
     start_color();
+    use_default_colors();  // pair 0, outside the PC screen, in the terminal's own colours
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < (colours16_ ? 16 : 8); ++fg) {
@@ -126,6 +150,7 @@ void Frontend::Start() {
   for (size_t i = 0; i < table.size(); ++i) define_key(table[i].bytes.c_str(), kSequenceBase + static_cast<int>(i));
   started_ = true;
   shown_.fill(0xFFFF);
+  tty::NoteTerminalReset(false);
   AskForKittyProtocol();
   WaitForSize();
   Draw(true);
@@ -147,7 +172,33 @@ void Frontend::Stop() {
   mousemask(0, nullptr);
   curs_set(1);
   endwin();
+  tty::ForgetTerminalReset();
   started_ = false;
+  tty::ClearIfNoAlternateScreen();
+  signal(SIGTSTP, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
+}
+
+void Frontend::TakeSignals() {
+  if (!stopAsked && !continued) return;
+  // The terminal goes back to the shell as at the end, and is taken again
+  // afresh: after a stop without warning the shell has set its own modes
+  // and written over the screen.
+  bool stop = stopAsked;
+  stopAsked = 0;
+  if (kitty_) WriteToTerminal("\033[<u");
+  endwin();
+  if (stop) {
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    signal(SIGTSTP, OnStopSignal);
+  }
+  continued = 0;
+  refresh();  // curses' way back: the program's modes, keypad and mouse
+  if (kitty_) WriteToTerminal("\033[>31u");
+  if (inSizeWait_) return;  // the wait draws its own message
+  clear();
+  Draw(true);
 }
 
 bool Frontend::SizeIsEnough() {
@@ -156,13 +207,41 @@ bool Frontend::SizeIsEnough() {
   return rows >= 25 && cols >= 80;
 }
 
+// A line of the size message, broken between words to the window's width
+// (a word wider than the window is cut), from the given row on.
+void Frontend::ShowWrapped(const char* text, int* row) {
+  int rows, cols;
+  getmaxyx(stdscr, rows, cols);
+  int col = 0;
+  for (const char* at = text; *at && *row < rows;) {
+    const char* end = at;
+    int width = 0;  // in columns: UTF-8 continuation bytes take none
+    for (; *end && *end != ' '; ++end) width += (static_cast<unsigned char>(*end) & 0xC0) != 0x80;
+    if (col > 0 && col + 1 + width > cols) {
+      col = 0;
+      if (++*row >= rows) break;
+    } else if (col > 0) {
+      ++col;
+    }
+    // The bytes of the columns left in the row.
+    const char* cut = at;
+    for (int left = cols - col; cut < end; ++cut)
+      if ((static_cast<unsigned char>(*cut) & 0xC0) != 0x80 && left-- == 0) break;
+    mvaddnstr(*row, col, at, static_cast<int>(cut - at));
+    col += width < cols - col ? width : cols - col;
+    at = *end ? end + 1 : end;
+  }
+  ++*row;
+}
+
 void Frontend::WaitForSize() {
   // Keys still count meanwhile (Ctrl-C in any form ends the program).
   inSizeWait_ = true;
   while (!SizeIsEnough() && !pc_.breakRequested) {
     erase();
-    mvaddstr(0, 0, "VELKOR braucht ein Terminal mit mindestens 80 x 25 Zeichen.");
-    mvaddstr(1, 0, utf8_ ? "Bitte das Fenster vergrößern ..." : "Bitte das Fenster vergroessern ...");
+    int row = 0;
+    ShowWrapped("VELKOR braucht ein Terminal mit mindestens 80 x 25 Zeichen.", &row);
+    ShowWrapped(utf8_ ? "Bitte das Fenster vergrößern ..." : "Bitte das Fenster vergroessern ...", &row);
     refresh();
     TakeInput(200);
   }
@@ -244,8 +323,8 @@ void Frontend::TypeChar(char32_t ch, sim::KeyModifiers held) {
       pc_.breakRequested = true;  // Ctrl-C: a break, as DOS signals it
       return;
     }
-    if (lower >= 'a' && lower <= 'z')
-      queue_.Push(static_cast<uint16_t>((sim::KeyForChar(static_cast<uint8_t>(lower)) & 0xFF00) | (lower - 'a' + 1)));
+    uint16_t w = ch < 0x80 ? sim::CtrlKeyForChar(static_cast<uint8_t>(ch)) : 0;
+    if (w != 0) queue_.Push(w);
     return;
   }
   if (ch >= 0x20 && ch < 0x7F) {
@@ -291,7 +370,7 @@ void Frontend::HandleChar(wint_t ch) {
     case '\t': TypeNamed(sim::NamedKey::kTab, {}); return;
     default: break;
   }
-  if (ch < 0x20) queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));  // Ctrl with a letter
+  if (ch < 0x20) queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));  // Ctrl with a letter or \ ] ^ _ @
   else TypeChar(static_cast<char32_t>(ch), {});  // in a locale that is not UTF-8, Latin-1
 }
 
@@ -375,6 +454,7 @@ void Frontend::HandleCsi(const std::string& params, char final) {
   if (e.kind == KittyEvent::Kind::kFlags) {
     if (!kitty_) WriteToTerminal("\033[>31u");
     kitty_ = true;
+    tty::NoteTerminalReset(true);
     return;
   }
   if (e.kind != KittyEvent::Kind::kNone) HandleKitty(e);
@@ -441,10 +521,15 @@ void Frontend::TakeMouse() {
 }
 
 void Frontend::TakeInput(int timeoutMs) {
+  TakeSignals();
   wint_t ch;
   timeout(timeoutMs);
   int status = get_wch(&ch);
   nodelay(stdscr, TRUE);
+  if (status == ERR && timeoutMs > 0 && TerminalGone()) {
+    pc_.breakRequested = true;  // a hangup, though no SIGHUP came to say so
+    return;
+  }
   while (status != ERR) {
     HandleKey(status, ch);
     status = get_wch(&ch);

@@ -20,14 +20,18 @@ class Frontend {
   // Runs while the program waits for its machine: draws what changed, takes
   // the keys, and sleeps a little when the program only polls.
   void Idle(sim::IdleKind kind);
+  // Whether the terminal's locale is UTF-8 (known once started).
+  bool Utf8() const { return utf8_; }
 
  private:
   bool SizeIsEnough();
   void WaitForSize();
+  void ShowWrapped(const char* text, int* row);
   void Draw(bool all);
   void DrawCell(int i, uint16_t cell);
   void AskForKittyProtocol();
   void TakeInput(int timeoutMs);
+  void TakeSignals();
   void HandleKey(int status, wint_t ch);
   void HandleChar(wint_t ch);
   void HandleEscape();

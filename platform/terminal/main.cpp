@@ -1,4 +1,5 @@
 // velkor: VELKOR on a simulated PC in a terminal.
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,8 @@
 #include "platform/simulated/pc.h"
 #include "platform/simulated/run.h"
 #include "platform/terminal/frontend.h"
+#include "platform/terminal/narrow_glyphs.h"
+#include "platform/terminal/terminal_reset.h"
 #include "platform/terminal/terminal_check.h"
 #include "frame/exit.h"
 
@@ -59,8 +62,27 @@ void CatchFatalSignals() {
   for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
 }
 
+// The terminal's modes as the program found them, for a way out that
+// cannot go through curses.
+struct termios foundModes;
+bool haveFoundModes = false;
+
+// A break that has not ended the program after this long finds it blocked
+// in a write that the terminal or the pipe does not take: it ends at once,
+// with the terminal given back as far as that can be done without waiting.
+const unsigned kBreakGraceSeconds = 5;
+
+void OnBreakTimeout(int) {
+  signal(SIGALRM, [](int) { _exit(255); });  // should even that wait
+  alarm(1);
+  tty::GiveTerminalBack(haveFoundModes ? &foundModes : nullptr);
+  _exit(255);
+}
+
 void OnBreakSignal(int) {
   if (machine) machine->breakRequested = true;
+  signal(SIGALRM, OnBreakTimeout);
+  alarm(kBreakGraceSeconds);
 }
 
 void PrintHelp() {
@@ -117,13 +139,18 @@ int RunReport(const sim::Profile& profile, const std::vector<std::string>& param
   return code < 0 ? 1 : code;
 }
 
-// What the program left on its screen (the report), on the normal terminal.
-void PrintScreen(sim::Pc& pc) {
+// What the program left on its screen (the report), on the normal terminal:
+// in UTF-8, or in the stand-ins the screen was drawn with.
+void PrintScreen(sim::Pc& pc, bool utf8) {
   uint32_t base = sim::Pc::Linear(pc.VideoSegment(), 0);
   std::vector<std::string> rows;
   for (int r = 0; r < 25; ++r) {
-    std::string row = sim::Cp437ToUtf8(pc.Raw(base + r * 160), 0);
-    for (int c = 0; c < 80; ++c) row += sim::Cp437ToUtf8(pc.Raw(base + r * 160 + c * 2), 1);
+    std::string row;
+    for (int c = 0; c < 80; ++c) {
+      const uint8_t* ch = pc.Raw(base + r * 160 + c * 2);
+      if (utf8) row += sim::Cp437ToUtf8(ch, 1);
+      else row += term::NarrowGlyphOf(*ch).ascii;
+    }
     while (!row.empty() && row.back() == ' ') row.pop_back();
     rows.push_back(row);
   }
@@ -140,7 +167,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       PrintHelp();
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (a == "--version") {
       std::printf("velkor %s (VELKOR V 2.02 auf einem simulierten PC)\n", VELKOR_VERSION);
@@ -172,6 +199,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
   sim::HostClock clock;
   sim::Pc pc(*profile, clock);
   term::Frontend fe(pc);
@@ -185,6 +213,6 @@ int main(int argc, char** argv) {
   int code = sim::RunVelkor(pc, params);
   pc.onIdle = nullptr;
   fe.Stop();
-  if (code != 0) PrintScreen(pc);
+  if (code != 0) PrintScreen(pc, fe.Utf8());
   return code < 0 ? 1 : code;
 }

@@ -80,9 +80,10 @@ with open("/dev/full", "wb") as full:
 # The version.
 p = run(["--version"])
 check("--version", p.returncode == 0 and p.stdout.decode().startswith("velkor 2.02"), repr(p.stdout))
-with open("/dev/full", "wb") as full:
-    p = run(["--version"], stdout=full)
-    check("--version to /dev/full", p.returncode == 1, p.returncode)
+for args in (["--version"], ["--help"], ["--machine", "xt", "--help"]):
+    with open("/dev/full", "wb") as full:
+        p = run(args, stdout=full)
+        check(" ".join(args) + " to /dev/full", p.returncode == 1, p.returncode)
 
 # An unknown machine is refused before anything is written.
 p = run(["--machine", "nosuch", "--report"])
