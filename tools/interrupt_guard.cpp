@@ -64,6 +64,9 @@ const RefusedCall kRefused[] = {
     {0x33, 0x00, 0x0C, kEventMask},
     {0x33, 0x00, 0x14, kEventMask},
     {0x33, 0x00, 0x18, kEventMask},
+    // The driver's state restored from ES:DX brings the event routine and
+    // its mask from there: typed registers arm whatever the buffer holds.
+    {0x33, 0x00, 0x17, kAlways},
     // Hand VELKOR's own memory away.
     {0x21, 0x49, kAny, kOwnBlock},
     {0x21, 0x4A, kAny, kOwnBlock},

@@ -47,6 +47,8 @@ const std::vector<TypedCall>& HostileCalls() {
       {"event wait cancelled", "15", {{kAH, "83"}, {kAL, "1"}}, false, false},
       {"mouse event routine at ES:DX for every event", "33", {{kAL, "C"}, {kCL, "FF"}}, true, false},
       {"mouse event routine for no event", "33", {{kAL, "C"}}, false, false},
+      {"mouse driver state restored from ES:DX, an event routine with it", "33", {{kAL, "17"}}, true, false},
+      {"mouse driver state saved to ES:DX", "33", {{kAL, "16"}}, false, false},
       {"EMS: alter the page map and jump", "67", {{kAH, "55"}}, true, false},
       {"IOCTL: write a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "41"}}, true, false},
       {"IOCTL: read a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "61"}}, false, false},
