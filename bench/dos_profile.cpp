@@ -15,6 +15,7 @@
 #include "screen/page_frame.h"
 #include "screen/screen.h"
 #include "screen/text_basics.h"
+#include "tools/memory_dump.h"
 
 extern "C" {
 void TrapHandler();
@@ -60,6 +61,16 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   HideCursor();
   ClearWindow();
   PCode = key;
+  if (key == 'J') {
+    // The dump viewer's pass, without its address line and keys.
+    for (unsigned c = 0; c < kCycles; ++c) {
+      TraceOn();
+      ReadDumpPage();
+      DrawDump();
+      KeyWaiting();
+      TraceOff();
+    }
+  } else {
   const PageEntry* page = FindPage(key);
   if (!page || page->IsTool()) DosExit(2);
   if (page->Opening()) page->Opening()();
@@ -77,6 +88,7 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
       PageCycleStep();
     }
     TraceOff();
+  }
   }
   WriteVector(1, old);
   static const char kName[] = "PROF.BIN";

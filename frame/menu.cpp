@@ -107,7 +107,7 @@ void MainMenu() {
     if (key == kEscape) return;
     const PageEntry& page = *FindPage(key);
     if (page.IsTool()) {
-      PageTitle = page.Title();
+      SetPageTitle(page.Title());
       DrawPageFrame(false);
       DrawKeyHelp();
       page.routine();

@@ -51,5 +51,5 @@ const PageRow kRows[kResultRows] = {
 
 void CmosPage() {
   FillPageRows(kRows, kResultRows, kResultWidth);
-  PageTitle = "C M O S  -  S E T U P";
+  SetPageTitle("C M O S  -  S E T U P");
 }

@@ -105,7 +105,7 @@ Text AsciizText(const uint8_t* address, unsigned available) {
 void CountrySettingsPage() {
   ClearResultTable();
   SetStandardColumnHeads();
-  PageTitle = "L Ä N D E R  -  E I N S T E L L U N G";
+  SetPageTitle("L Ä N D E R  -  E I N S T E L L U N G");
   if (DosVersion < 300) return;
   CountryInfo info;
   int16_t code = GetCountryInfo(info);

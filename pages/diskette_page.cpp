@@ -63,5 +63,5 @@ void DisketteDrivesPage() {
     const DisketteRow& r = kRows[i];
     SetRow(row, r.label, RowResult(r.form, PeekByte(0x0000, r.offset)), r.source);
   }
-  PageTitle = "D I S K E T T E N  -  L A U F W E R K E";
+  SetPageTitle("D I S K E T T E N  -  L A U F W E R K E");
 }

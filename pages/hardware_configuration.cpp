@@ -70,5 +70,5 @@ const PageRow kRows[] = {
 
 void HardwareConfigurationPage() {
   FillPageRows(kRows, sizeof kRows / sizeof kRows[0], 0, KeyboardSource);
-  PageTitle = "H A R D W A R E  -  K O N F I G U R A T I O N";
+  SetPageTitle("H A R D W A R E  -  K O N F I G U R A T I O N");
 }

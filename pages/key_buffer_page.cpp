@@ -139,7 +139,7 @@ void KeyBufferPage() {
     if (r.step && TestMode) ShowTestStatus(r.row);
     SetRow(r.row, r.label, RowResult(r.row), r.source);
   }
-  PageTitle = "T A S T A T U R  -  P U F F E R";
+  SetPageTitle("T A S T A T U R  -  P U F F E R");
 }
 
 bool ShowKeyBuffer() {

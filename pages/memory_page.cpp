@@ -104,5 +104,5 @@ const PageRow kRows[kResultRows] = {
 
 void MemoryPage() {
   FillPageRows(kRows, kResultRows);
-  PageTitle = "S P E I C H E R  -  A U S W E R T U N G";
+  SetPageTitle("S P E I C H E R  -  A U S W E R T U N G");
 }

@@ -96,5 +96,5 @@ void MousePage() {
     if (!MouseSummary.Empty()) result = RowResult(r.value);
     SetRow(row, r.label, result, "Interrupt 33h");
   }
-  PageTitle = "M A U S";
+  SetPageTitle("M A U S");
 }

@@ -87,5 +87,5 @@ const PageRow kRows[] = {
 
 void OperatingSystemPage() {
   FillPageRows(kRows, sizeof kRows / sizeof kRows[0]);
-  PageTitle = "B E T R I E B S S Y S T E M   A L L G .";
+  SetPageTitle("B E T R I E B S S Y S T E M   A L L G .");
 }

@@ -55,9 +55,9 @@ void Step(uint8_t step) {
 // Rows 2 and 3 of both pages: the counts of the equipment word, plain decimal.
 void SetPortCounts() {
   Step(2);
-  SetRow(2, "Schnittstellen seriell:", DecimalText(SerialPortCount()), "Interrupt 11h", true);
+  SetRow(2, "Schnittstellen seriell:", DecimalText(SerialPortCount()), "Interrupt 11h");
   Step(3);
-  SetRow(3, "Schnittstellen parallel:", DecimalText(PrinterCount()), "Interrupt 11h", true);
+  SetRow(3, "Schnittstellen parallel:", DecimalText(PrinterCount()), "Interrupt 11h");
 }
 
 }  // namespace
@@ -68,9 +68,9 @@ void PortAddressPage() {
   SetPortCounts();
   for (const AddressRow& r : kAddressRows) {
     Step(r.row);
-    SetRow(r.row, r.label, FormatInBase(r.address(r.n), kWord), r.source, true);
+    SetRow(r.row, r.label, FormatInBase(r.address(r.n), kWord), r.source);
   }
-  PageTitle = "S C H N I T T S T E L L E N  -  P O R T A D R E S S E N";
+  SetPageTitle("S C H N I T T S T E L L E N  -  P O R T A D R E S S E N");
 }
 
 void PortTimeoutPage() {
@@ -79,7 +79,7 @@ void PortTimeoutPage() {
   SetPortCounts();
   for (const TimeoutRow& r : kTimeoutRows) {
     Step(r.row);
-    SetRow(r.row, r.label, FormatInBase(PeekByte(0x0000, r.offset), kByte), r.source, true);
+    SetRow(r.row, r.label, FormatInBase(PeekByte(0x0000, r.offset), kByte), r.source);
   }
-  PageTitle = "S C H N I T T S T E L L E N  -  T I M E O U T";
+  SetPageTitle("S C H N I T T S T E L L E N  -  T I M E O U T");
 }

@@ -53,5 +53,5 @@ void ResidentProgramsPage() {
     }
     SetRow(row, r.label, result, "Interrupt 2Fh");
   }
-  PageTitle = "B E T R I E B S S Y S T E M   P R O G R A M M E";
+  SetPageTitle("B E T R I E B S S Y S T E M   P R O G R A M M E");
 }

@@ -118,5 +118,5 @@ void SpecialKeysPage() {
     else
       SetRow(row, v.label, v.result, Text(kRows[i].source));
   }
-  PageTitle = "T A S T A T U R  -  S T A T U S";
+  SetPageTitle("T A S T A T U R  -  S T A T U S");
 }

@@ -47,18 +47,14 @@ void FillRows(void (*row)(uint8_t)) {
 
 void PrinterStatusPage() {
   ClearResultTable();
-  ColumnHeads[0] = "   Interrupt 17h";
-  ColumnHeads[1] = "       Port-Register";
-  ColumnHeads[2] = "Schnittstelle";
+  SetColumnHeads("   Interrupt 17h", "       Port-Register", "Schnittstelle");
   FillRows(PrinterRow);
-  PageTitle = "S T A T U S  -  P A R A L L E L";
+  SetPageTitle("S T A T U S  -  P A R A L L E L");
 }
 
 void SerialStatusPage() {
   ClearResultTable();
-  ColumnHeads[0] = " Übertragungs-Status";
-  ColumnHeads[1] = "       Modem-Status";
-  ColumnHeads[2] = "Schnittstelle";
+  SetColumnHeads(" Übertragungs-Status", "       Modem-Status", "Schnittstelle");
   FillRows(SerialRow);
-  PageTitle = "S T A T U S  -  S E R I E L L";
+  SetPageTitle("S T A T U S  -  S E R I E L L");
 }

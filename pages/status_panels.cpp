@@ -1,6 +1,7 @@
 #include "pages/status_panels.h"
 
 #include "frame/state.h"
+#include "probes/machine.h"
 #include "screen/screen.h"
 
 BitLabelSet LineStatusLabels;
@@ -44,7 +45,98 @@ void DrawPanels(const BitLabelSet& left, const BitLabelSet& right) {
 
 }  // namespace
 
+namespace {
+
+// A panel as it was drawn last, kept as images of its texts in the order
+// they are written: a panel that looks as before (the same place, colours,
+// labels, bit cursor and screen) is one block move a text.
+const uint8_t kPanelTexts = 12;  // the marker row and its marker, the bar line, 8 rows, the marked label
+struct PanelLook {
+  uint32_t layout;
+  const BitLabelSet* labels;
+  uint8_t x, y, m, normal, cursor, k;
+};
+bool operator==(const PanelLook& a, const PanelLook& b) {
+  return a.layout == b.layout && a.labels == b.labels && a.x == b.x && a.y == b.y && a.m == b.m &&
+         a.normal == b.normal && a.cursor == b.cursor && a.k == b.k;
+}
+struct PanelPicture {
+  bool valid;
+  PanelLook look;
+  uint8_t count;
+  uint8_t column[kPanelTexts], row[kPanelTexts];  // window positions
+  uint8_t lens[kPanelTexts];
+  CellImage runs[kPanelTexts];
+  uint16_t cells[kPanelTexts][8 + 2 + 1 + sizeof(BitLabel)];
+};
+PanelPicture pictures[2];
+
+// The text being composed: its next cell, its length, its colour.
+uint16_t* at;
+uint8_t* length;
+uint16_t colour;
+void Begin(PanelPicture& p, uint8_t column, uint8_t row, uint8_t attribute) {
+  uint8_t i = p.count++;
+  p.column[i] = column;
+  p.row[i] = row;
+  at = p.cells[i];
+  length = &p.lens[i];
+  *length = 0;
+  colour = static_cast<uint16_t>(attribute << 8);
+}
+void Add(uint8_t ch, uint8_t times = 1) {
+  for (; times > 0; --times, ++*length) *at++ = static_cast<uint16_t>(colour | ch);
+}
+void AddLabel(const BitLabel& label) {
+  Add(' ');
+  for (uint8_t i = 0; i < label.len; ++i) Add(label.ch[i]);
+}
+
+// The panel's texts in the order they are written: the marker row's
+// blanks, the marker and the selected label over them, then the bar line
+// and the rows; whatever stands last in the panel (row 8) is written last,
+// so the cursor ends behind it as after writing cell by cell.
+void Compose(PanelPicture& p, const PanelLook& look, const BitLabelSet& labels) {
+  uint8_t x = look.x, y = look.y, k = look.k;
+  p.count = 0;
+  if (look.m != 0) {
+    Begin(p, x, look.m, look.normal);
+    Add(' ', 8);
+    Begin(p, static_cast<uint8_t>(x + 8 - k), look.m, look.cursor);
+    Add(kMarker);
+  }
+  // The selected label: before the rows, or after them for bit 7.
+  uint8_t tail = static_cast<uint8_t>(10 - k);
+  if (k >= 1 && k < 8) {
+    Begin(p, static_cast<uint8_t>(x + tail), static_cast<uint8_t>(y + k), look.cursor);
+    AddLabel(labels[k]);
+  }
+  Begin(p, x, y, look.normal);
+  Add(kBar, 8);
+  for (uint8_t q = 1; q <= 8; ++q) {
+    Begin(p, x, static_cast<uint8_t>(y + q), look.normal);
+    Add(kBar, static_cast<uint8_t>(8 - q));
+    Add(kCorner);
+    Add(kLine);
+    if (q != k) AddLabel(labels[q]);
+  }
+  if (k == 8) {
+    Begin(p, static_cast<uint8_t>(x + tail), static_cast<uint8_t>(y + k), look.cursor);
+    AddLabel(labels[k]);
+  }
+  p.valid = true;
+  for (uint8_t i = 0; i < p.count; ++i) {
+    p.runs[i].cells = p.cells[i];
+    p.runs[i].length = &p.lens[i];
+    p.runs[i].careful = 0;
+    if (!DirectCellOffset(p.column[i], p.row[i], p.lens[i], p.runs[i].offset)) p.valid = false;
+  }
+}
+
+}  // namespace
+
 void InitBitLabels() {
+  pictures[0].valid = pictures[1].valid = false;
   Fill(LineStatusLabels, kLineStatus);
   Fill(ModemStatusLabels, kModemStatus);
   Fill(PrinterStatusLabels, kPrinterStatus);
@@ -53,53 +145,26 @@ void InitBitLabels() {
 
 void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t cursor, uint8_t k,
                   const BitLabelSet& labels) {
-  // The panel's cells in three batches, by attribute: the marker row's
-  // blanks, the marker and the selected label over them, then the bar line
-  // and the rows; whatever stands last in the panel (row 8) is written last,
-  // so the cursor ends behind it as after writing cell by cell.
-  static uint8_t blanks[8], bars[8], rows[9][8 + 2 + 1 + sizeof(BitLabel)];
-  static const uint8_t kMarkerText[1] = {kMarker};
-  TextAt plain[10], marked[2];
-  uint8_t nPlain = 0, nMarked = 0;
-  for (uint8_t i = 0; i < 8; ++i) {
-    blanks[i] = ' ';
-    bars[i] = kBar;
+  PanelPicture& p = pictures[x == kLeftPanel ? 0 : 1];
+  PanelLook look = {ScreenLayout(), &labels, x, y, m, normal, cursor, k};
+  if (!p.valid || !(p.look == look)) {
+    Compose(p, look, labels);
+    p.look = look;
   }
-  if (m != 0) {
-    plain[nPlain++] = TextAt{x, m, 8, blanks};
-    marked[nMarked++] = TextAt{static_cast<uint8_t>(x + 8 - k), m, 1, kMarkerText};
-  }
-  uint8_t firstRow = nPlain;
-  plain[nPlain++] = TextAt{x, y, 8, bars};
-  for (uint8_t q = 1; q <= 8; ++q) {
-    uint8_t* r = rows[q];
-    uint8_t n = 0;
-    while (n < 8 - q) r[n++] = kBar;
-    r[n++] = kCorner;
-    r[n++] = kLine;
-    uint8_t tail = n;
-    r[n++] = ' ';
-    __builtin_memcpy(r + n, labels[q].ch, labels[q].len);
-    n = static_cast<uint8_t>(n + labels[q].len);
-    if (q == k) {
-      marked[nMarked++] = TextAt{static_cast<uint8_t>(x + tail), static_cast<uint8_t>(y + q),
-                                 static_cast<uint8_t>(n - tail), r + tail};
-      n = tail;
+  uint8_t last = static_cast<uint8_t>(p.count - 1);
+  if (p.valid) {
+    PokeImages(VideoSegment(), p.runs, p.count);
+    MoveCursor(static_cast<uint8_t>(p.column[last] + p.lens[last]), p.row[last]);
+  } else {
+    // Where the cells cannot go straight in: cell by cell, no controls
+    // among them.
+    for (uint8_t i = 0; i < p.count; ++i) {
+      MoveCursor(p.column[i], p.row[i]);
+      for (uint8_t j = 0; j < p.lens[i]; ++j) {
+        TextAttribute = static_cast<uint8_t>(p.cells[i][j] >> 8);
+        WriteChar(static_cast<uint8_t>(p.cells[i][j]));
+      }
     }
-    plain[nPlain++] = TextAt{x, static_cast<uint8_t>(y + q), n, r};
-  }
-  // Blanks, bars, the marker and the labels: no controls among them.
-  TextAttribute = normal;
-  WriteTextsAt(plain, firstRow, true);
-  if (k != 8) {
-    TextAttribute = cursor;
-    WriteTextsAt(marked, nMarked, true);
-    TextAttribute = normal;
-  }
-  WriteTextsAt(plain + firstRow, static_cast<uint8_t>(nPlain - firstRow), true);
-  if (k == 8) {
-    TextAttribute = cursor;
-    WriteTextsAt(marked, nMarked, true);
   }
   TextAttribute = normal;
 }

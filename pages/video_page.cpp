@@ -60,5 +60,5 @@ const PageRow kRows[kResultRows] = {
 void VideoPage() {
   firstAnswer = CurrentVideoMode();  // before everything else, the trace included
   FillPageRows(kRows, kResultRows, kResultWidth);
-  PageTitle = "V I D E O  /  G R A F I K K A R T E";
+  SetPageTitle("V I D E O  /  G R A F I K K A R T E");
 }

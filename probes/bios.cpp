@@ -98,11 +98,10 @@ Text ComputerTypeName() { return NameOf(kComputerTypes, PeekByte(kRom, 0xFFFE));
 
 Text BiosDateText() {
   Text t;
-  for (uint16_t offset = 0xFFF5; offset <= 0xFFFC; ++offset) {
-    uint8_t c = PeekByte(kRom, offset);
-    if (c < 0x20) return Text(kUnknown);
-    t.Append(c);
-  }
+  PeekBytes(kRom, 0xFFF5, t.ch, 8);
+  for (uint8_t i = 0; i < 8; ++i)
+    if (t.ch[i] < 0x20) return Text(kUnknown);
+  t.len = 8;
   return t;
 }
 

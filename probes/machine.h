@@ -70,6 +70,20 @@ struct CellRun {
 // none; that run's cells before it may be written already. The result
 // table's redraw is one such call.
 uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t attribute);
+// Cells made ready in VELKOR's own memory: as many of them as the length
+// byte says when the run is written, from cells on to offset on. A careful
+// run may hold a control, which the screen layer writes its own way.
+struct CellImage {
+  const uint16_t* cells;
+  const uint8_t* length;
+  uint16_t offset;
+  uint8_t careful;
+};
+// Copies the runs into video memory in turn, up to the first careful one
+// (runs of no cells are passed over); returns its index, or count when
+// there is none. The result table's redraw is one such call, a block move
+// for each field.
+uint8_t PokeImages(uint16_t segment, const CellImage* runs, uint8_t count);
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 
@@ -88,6 +102,15 @@ FarAddress ScratchArea();
 // from Hold goes back to Release, which restores the previous state.
 uint16_t HoldInterrupts();
 void ReleaseInterrupts(uint16_t token);
+
+// Block work on VELKOR's own memory, each machine doing it its fastest way
+// (string instructions on the PC), for the table's images.
+// Copies n bytes from to to; returns the index of the first byte that
+// changed, n when none did.
+uint8_t CopyChanged(uint8_t* to, const uint8_t* from, uint8_t n);
+// count text cells of the characters under one attribute; returns the
+// index of the first character below 0Eh, count when there is none.
+uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t attribute);
 
 // --- built on the operations above, the same on every machine ---
 

@@ -69,6 +69,149 @@ void DrawTitleBar() {
   WriteRule(1, 3, kBoxBottomLeft, 78, kBoxHorizontal, kBoxBottomRight);
 }
 
+namespace {
+
+// The table's 45 fields, each with an image of its cells in our own memory,
+// kept up to date as the field is stored: a redraw is one block move a
+// field. Storing the same characters again (a result that did not change,
+// cycle after cycle) compares them and builds nothing; a field that holds a
+// literal keeps it while the same one is stored again (a label, a source),
+// so not even the compare is made. The runs are placed once for a screen
+// layout.
+const uint8_t kFields = kResultRows * 3;
+const uint8_t kFieldColumns[3] = {5, 35, 60};
+const uint8_t kFieldWidths[3] = {25, 21, 18};
+const uint8_t kRowCells = 25 + 21 + 18;
+const uint8_t kNoLow = 0xFF;
+struct FieldState {
+  uint8_t* text;    // the field's length byte, its characters behind it
+  uint16_t* image;  // its cells
+  const char* literal;  // the literal the field holds, 0 when none
+  uint8_t cap;
+  uint8_t literalLen;
+  uint8_t imaged;  // leading characters the image holds, in the table's attribute
+  uint8_t low;     // index of the image's first character below 0Eh, or kNoLow
+};
+struct TableCells {
+  uint32_t layout;
+  bool placed;
+  bool direct;        // every field goes straight into video memory
+  uint8_t attribute;  // of the images
+  CellImage runs[kFields];
+  FieldState field[kFields];
+  uint16_t cells[kResultRows][kRowCells];
+} table;
+
+uint8_t FieldRow(uint8_t k) { return static_cast<uint8_t>(k / 3 + 6); }
+
+// Each field's text and image, once: their places never change.
+struct FieldSetup {
+  FieldSetup() {
+    FieldState* f = table.field;
+    for (uint8_t i = 0; i < kResultRows; ++i) {
+      ResultRow& r = ResultTable[i + 1];
+      uint8_t* texts[3] = {&r.Label.len, &r.Result.len, &r.Source.len};
+      uint16_t* image = table.cells[i];
+      for (uint8_t c = 0; c < 3; ++c, ++f) {
+        f->text = texts[c];
+        f->image = image;
+        f->cap = kFieldWidths[c];
+        f->low = kNoLow;
+        image += kFieldWidths[c];
+      }
+    }
+    for (uint8_t k = 0; k < kFields; ++k) {
+      table.runs[k].cells = table.field[k].image;
+      table.runs[k].length = table.field[k].text;
+    }
+  }
+} fieldSetup;
+
+bool HoldsControl(const uint8_t* p, uint8_t n) {
+  for (; n > 0; --n, ++p)
+    if (*p < 0x0E && ((1u << *p) & 0x2580u)) return true;  // 07h 08h 0Ah 0Dh
+  return false;
+}
+
+// Builds the image of a field from character from on up to n.
+void BuildImage(FieldState& f, uint8_t from, uint8_t n) {
+  uint8_t low = static_cast<uint8_t>(from + MakeCells(f.image + from, f.text + 1 + from,
+                                                      static_cast<uint8_t>(n - from), table.attribute));
+  // A character below 0Eh before from is still where it was.
+  if (f.low >= from) f.low = low < n ? low : kNoLow;
+  f.imaged = n;
+}
+
+// Sets a field's length; a run that may hold a control is written the
+// careful way.
+void SetLength(FieldState& f, CellImage& run, uint8_t n) {
+  *f.text = n;
+  run.careful = f.low < n && HoldsControl(f.text + 1 + f.low, static_cast<uint8_t>(n - f.low));
+}
+
+// A field whose characters from changed on are new, or whose image is
+// short of them.
+__attribute__((noinline)) void StoreChanged(FieldState& f, CellImage& run, uint8_t changed, uint8_t len) {
+  if (changed > f.imaged) changed = f.imaged;
+  if (changed < len) BuildImage(f, changed, len);
+  SetLength(f, run, len);
+}
+
+// Stores n characters (cut to the field) into a field. The image beyond
+// the length still matches the characters there, which stay as they were.
+__attribute__((always_inline)) inline void StoreField(FieldState& f, CellImage& run, const uint8_t* p, unsigned n) {
+  uint8_t len = static_cast<uint8_t>(n < f.cap ? n : f.cap);
+  uint8_t changed = CopyChanged(f.text + 1, p, len);
+  if (changed < len || f.imaged < len || f.low < len) {
+    StoreChanged(f, run, changed, len);
+    return;
+  }
+  *f.text = len;
+  run.careful = false;
+}
+
+// A text into a field, out of line: few pages store texts.
+__attribute__((noinline)) void StoreText(FieldState& f, CellImage& run, const Text& t) { StoreField(f, run, t.ch, t.len); }
+
+// A literal new to a field.
+__attribute__((noinline)) void StoreNewLiteral(FieldState& f, CellImage& run, const char* s) {
+  StoreField(f, run, reinterpret_cast<const uint8_t*>(s), __builtin_strlen(s));
+  f.literal = s;
+  f.literalLen = *f.text;
+}
+
+// A literal into a field, unless the field holds it already (the last
+// store into it was this literal, so its run is as careful as it was).
+__attribute__((always_inline)) inline void StoreLiteral(FieldState& f, CellImage& run, const char* s) {
+  if (f.literal != s) {
+    StoreNewLiteral(f, run, s);
+    return;
+  }
+  *f.text = f.literalLen;
+}
+
+// Every image anew, in the attribute the table is drawn in now.
+__attribute__((noinline)) void RebuildImages() {
+  table.attribute = TextAttribute;
+  for (uint8_t k = 0; k < kFields; ++k) {
+    FieldState& f = table.field[k];
+    f.low = 0;
+    BuildImage(f, 0, *f.text);
+    SetLength(f, table.runs[k], *f.text);
+  }
+}
+
+__attribute__((noinline)) void PlaceTable() {
+  table.layout = ScreenLayout();
+  table.placed = true;
+  table.direct = true;
+  for (uint8_t k = 0; k < kFields; ++k)
+    table.direct = DirectCellOffset(kFieldColumns[k % 3], FieldRow(k), kFieldWidths[k % 3], table.runs[k].offset) &&
+                   table.direct;
+}
+
+}  // namespace
+
 void ClearResultTable() {
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     ResultTable[i].Label.Clear();
@@ -77,100 +220,38 @@ void ClearResultTable() {
   }
 }
 
-namespace {
-
-// The table's 45 fields as runs of cells, placed once for a screen layout;
-// each redraw only sets their lengths. A field that holds a literal keeps
-// it while the same literal is stored again (a label or a source, cycle
-// after cycle), so the copy and the look for controls are made once.
-const uint8_t kFields = kResultRows * 3;
-const uint8_t kFieldColumns[3] = {5, 35, 60};
-const uint8_t kFieldWidths[3] = {25, 21, 18};
-struct FieldLiteral {
-  const char* text;  // the literal the field holds, 0 when none
-  uint8_t len;
-};
-struct TableCells {
-  uint32_t layout;
-  bool placed;
-  bool direct;  // every field goes straight into video memory
-  CellRun runs[kFields];
-  FieldLiteral literal[kFields];
-  bool texts[kResultRows];  // the row was last stored from texts: nothing kept, nothing plain
-} table;
-
-uint8_t* FieldChars(uint8_t k) {
-  ResultRow& r = ResultTable[k / 3 + 1];
-  return k % 3 == 0 ? r.Label.ch : k % 3 == 1 ? r.Result.ch : r.Source.ch;
-}
-uint8_t FieldLength(uint8_t k) {
-  const ResultRow& r = ResultTable[k / 3 + 1];
-  return k % 3 == 0 ? r.Label.len : k % 3 == 1 ? r.Result.len : r.Source.len;
-}
-uint8_t FieldRow(uint8_t k) { return static_cast<uint8_t>(k / 3 + 6); }
-
-bool HoldsControl(const uint8_t* p, uint8_t n) {
-  for (; n > 0; --n, ++p)
-    if (*p < 0x0E && ((1u << *p) & 0x2580u)) return true;  // 07h 08h 0Ah 0Dh
-  return false;
-}
-
-// A literal new to field k (a label or a source, cap 25 or 18).
-uint8_t StoreLiteral(uint8_t k, uint8_t cap, const char* s) {
-  uint8_t* ch = FieldChars(k);
-  uint8_t len = AppendString(ch, 0, cap, s);
-  table.literal[k].text = s;
-  table.literal[k].len = len;
-  table.runs[k].plain = !HoldsControl(ch, len);
-  return len;
-}
-
-void PlaceTable() {
-  table.layout = ScreenLayout();
-  table.placed = true;
-  table.direct = true;
-  for (uint8_t k = 0; k < kFields; ++k) {
-    table.runs[k].chars = FieldChars(k);
-    table.direct = DirectCellOffset(kFieldColumns[k % 3], FieldRow(k), kFieldWidths[k % 3], table.runs[k].offset) &&
-                   table.direct;
-  }
-}
-
-}  // namespace
-
 void RedrawResultTable() {
   if (!table.placed || table.layout != ScreenLayout()) PlaceTable();
   if (!table.direct) {
     // The fields one by one, where some cannot go straight in.
     for (uint8_t k = 0; k < kFields; ++k) {
-      uint8_t len = FieldLength(k);
-      if (len == 0) continue;
+      const uint8_t* text = table.field[k].text;
+      if (text[0] == 0) continue;
       MoveCursor(kFieldColumns[k % 3], FieldRow(k));
-      WriteText(FieldChars(k), len);
+      WriteText(text + 1, text[0]);
     }
   } else {
-    // All 45 fields in one machine call (empty ones write nothing); a field
-    // that may hold a control is written the careful way, and the rest go on.
+    if (table.attribute != TextAttribute) RebuildImages();
+    // All 45 images in one machine call (empty fields write nothing); a
+    // field that may hold a control is written the careful way, and the
+    // rest go on.
     uint8_t last = kFields;
-    for (uint8_t i = 1, k = 0; i <= kResultRows; ++i, k = static_cast<uint8_t>(k + 3)) {
-      const ResultRow& r = ResultTable[i];
-      if ((table.runs[k].count = r.Label.len) != 0) last = k;
-      if ((table.runs[k + 1].count = r.Result.len) != 0) last = static_cast<uint8_t>(k + 1);
-      if ((table.runs[k + 2].count = r.Source.len) != 0) last = static_cast<uint8_t>(k + 2);
-    }
+    while (last > 0 && *table.field[last - 1].text == 0) --last;
     bool lastCareful = false;
-    for (uint8_t from = 0; from < kFields;) {
-      uint8_t k = static_cast<uint8_t>(from + PokeRuns(VideoSegment(), table.runs + from,
-                                                       static_cast<uint8_t>(kFields - from), TextAttribute));
-      if (k == kFields) break;
+    for (uint8_t from = 0; from < last;) {
+      uint8_t k = static_cast<uint8_t>(from + PokeImages(VideoSegment(), table.runs + from,
+                                                         static_cast<uint8_t>(last - from)));
+      if (k == last) break;
       MoveCursor(kFieldColumns[k % 3], FieldRow(k));
-      WriteText(FieldChars(k), table.runs[k].count);
-      lastCareful = k == last;
+      WriteText(table.field[k].text + 1, *table.field[k].text);
+      lastCareful = k + 1 == last;
       from = static_cast<uint8_t>(k + 1);
     }
     // The cursor behind the last field, as its WriteText would leave it.
-    if (last != kFields && !lastCareful)
-      MoveCursor(static_cast<uint8_t>(kFieldColumns[last % 3] + table.runs[last].count), FieldRow(last));
+    if (last > 0 && !lastCareful) {
+      uint8_t k = static_cast<uint8_t>(last - 1);
+      MoveCursor(static_cast<uint8_t>(kFieldColumns[k % 3] + *table.field[k].text), FieldRow(k));
+    }
   }
   if (PCode == 'G' || PCode == 'H') DrawStatusPanels();
 }
@@ -262,51 +343,76 @@ void ShowMessage(uint8_t row, const Text& text) {
     WriteAbsolute(static_cast<uint8_t>(column + i), row, text.ch[i]);
 }
 
-void SetStandardColumnHeads() {
-  ColumnHeads[0] = "Erklärung / Bedeutung:";
-  ColumnHeads[1] = "Ergebnis:";
-  ColumnHeads[2] = "Quelle:";
+namespace {
+// The literals the title and the heads hold, 0 when a text was stored.
+const char* titleLiteral = 0;
+const char* headLiterals[3] = {0, 0, 0};
+}  // namespace
+
+void SetPageTitle(const char* title) {
+  if (title == titleLiteral) return;
+  PageTitle = title;
+  titleLiteral = title;
 }
+
+void SetPageTitle(const Text& title) {
+  PageTitle = title;
+  titleLiteral = 0;
+}
+
+void SetColumnHeads(const char* left, const char* middle, const char* right) {
+  const char* heads[3] = {left, middle, right};
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (heads[i] == headLiterals[i]) continue;
+    ColumnHeads[i] = heads[i];
+    headLiterals[i] = heads[i];
+  }
+}
+
+void SetStandardColumnHeads() { SetColumnHeads("Erklärung / Bedeutung:", "Ergebnis:", "Quelle:"); }
 
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source) {
   if (row < 1 || row > kResultRows) return;
-  ResultRow& r = ResultTable[row];
-  uint8_t k = static_cast<uint8_t>((row - 1) * 3);
-  if (!table.texts[row - 1]) {
-    table.texts[row - 1] = true;
-    table.literal[k].text = table.literal[k + 2].text = 0;
-    table.runs[k].plain = table.runs[k + 1].plain = table.runs[k + 2].plain = false;
-  }
-  r.Label = label;
-  r.Result = result;
-  r.Source = source;
+  FieldState* f = &table.field[(row - 1) * 3];
+  CellImage* run = &table.runs[(row - 1) * 3];
+  f[0].literal = f[2].literal = 0;
+  const Text* texts[3] = {&label, &result, &source};
+  for (uint8_t c = 0; c < 3; ++c) StoreText(f[c], run[c], *texts[c]);
 }
 
-void SetRow(uint8_t row, const char* label, const Text& result, const char* source, bool plainResult) {
+namespace {
+
+// A row from literals: f and run are its first field's.
+__attribute__((always_inline)) inline void StoreRow(FieldState* f, CellImage* run, const char* label, const Text& result,
+                                                    const char* source) {
+  StoreLiteral(f[0], run[0], label);
+  StoreField(f[1], run[1], result.ch, result.len);
+  StoreLiteral(f[2], run[2], source);
+}
+
+}  // namespace
+
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
   if (row < 1 || row > kResultRows) return;
-  ResultRow& r = ResultTable[row];
-  FieldLiteral* f = &table.literal[(row - 1) * 3];
-  table.texts[row - 1] = false;
-  table.runs[(row - 1) * 3 + 1].plain = plainResult;
-  r.Label.len = f[0].text == label ? f[0].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3), 25, label);
-  r.Result = result;
-  r.Source.len = f[2].text == source ? f[2].len : StoreLiteral(static_cast<uint8_t>((row - 1) * 3 + 2), 18, source);
+  StoreRow(&table.field[(row - 1) * 3], &table.runs[(row - 1) * 3], label, result, source);
 }
 
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const char* (*sourceOf)()) {
   ClearResultTable();
   SetStandardColumnHeads();
-  for (uint8_t i = 0; i < count; ++i) {
-    const PageRow& r = rows[i];
+  if (count > kResultRows) count = kResultRows;
+  FieldState* f = table.field;
+  CellImage* run = table.runs;
+  for (const PageRow* end = rows + count; rows != end; ++rows, f += 3, run += 3) {
+    const PageRow& r = *rows;
     if (!r.result) continue;
-    uint8_t row = static_cast<uint8_t>(i + 1);
-    if (TestMode) ShowTestStatus(row);
+    if (TestMode) ShowTestStatus(static_cast<uint8_t>((f - table.field) / 3 + 1));
     Text result = r.result();
     if (result.len < resultWidth) {
       // PadRight in place: blanks up to the width.
       __builtin_memset(result.ch + result.len, ' ', resultWidth - result.len);
       result.len = resultWidth;
     }
-    SetRow(row, r.label, result, r.source || !sourceOf ? r.source : sourceOf());
+    StoreRow(f, run, r.label, result, r.source || !sourceOf ? r.source : sourceOf());
   }
 }

@@ -14,8 +14,13 @@ struct ResultRow {
 
 const uint8_t kResultRows = 15;
 extern ResultRow ResultTable[kResultRows + 1];  // rows 1..15; entry 0 unused
+// Written only through the setters below, which copy a literal only when
+// another one comes (a page sets them on every cycle).
 extern Text PageTitle;
 extern Text ColumnHeads[3];
+void SetPageTitle(const char* title);
+void SetPageTitle(const Text& title);
+void SetColumnHeads(const char* left, const char* middle, const char* right);
 
 void DrawTitleBar();
 void ClearResultTable();
@@ -50,6 +55,5 @@ void SetStandardColumnHeads();
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source);
 // The same for a label and a source that are string literals, without texts
 // made of them on the way (a field keeps the literal it holds while the same
-// one is stored again). plainResult: the result is known to hold no control
-// (digits, as FormatInBase and DecimalText give), so the redraw need not look.
-void SetRow(uint8_t row, const char* label, const Text& result, const char* source, bool plainResult = false);
+// one is stored again).
+void SetRow(uint8_t row, const char* label, const Text& result, const char* source);

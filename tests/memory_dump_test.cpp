@@ -149,6 +149,35 @@ TEST(MemoryDump, TopOfMemoryShowsTheBiosDateAndModelByte) {
   EXPECT_EQ(d.Text(13, kHeaderRow, 56), "Segment: F000h       Offset: FF00h       Absolut: FFF00h");
 }
 
+// On the XT's CGA every cell waits for the retrace, so the rows go as texts
+// instead of straight into video memory: each row's hexadecimal bytes and
+// its characters still agree, in the page's colour, with the cursor at the
+// start of the row below the dump.
+TEST(MemoryDump, RowsThroughTheRetraceWaitAsStraightIn) {
+  for (const char* profile : {"xt", "vga-at"}) {
+    vt::Session s(profile);
+    OpenDump(s).Idle().Snap().Key(kUp).Idle().Snap();
+    s.Run();
+    for (int shot = 0; shot < 2; ++shot) {
+      const vt::Snapshot& d = s.snap(shot);
+      SCOPED_TRACE(std::string(profile) + (shot ? " at FFF00" : " at 00000"));
+      for (int k = 0; k < 16; ++k) {
+        int row = kFirstDumpRow + k;
+        EXPECT_EQ(RowLabel(d, k), Hex((shot ? 0xFF00 : 0) + 16 * k, 4));
+        for (int i = 0; i < 16; ++i) {
+          int column = 11 + 3 * i + (i >= 8 ? 1 : 0);
+          unsigned byte = std::stoul(d.Text(column, row, 2), nullptr, 16);
+          uint8_t shown = d.Char(62 + i, row);
+          EXPECT_EQ(shown, byte < 0x20 ? '.' : byte) << "row " << k << " byte " << i << "\n" << d.Dump();
+        }
+        EXPECT_EQ(d.AttrOf(4, row, 74), kHigh) << "row " << k;
+      }
+      EXPECT_EQ(d.cursorColumn, 1);
+      EXPECT_EQ(d.cursorRow, kFirstDumpRow + 16);
+    }
+  }
+}
+
 struct FieldCase {
   const char* typed;
   const char* segment;

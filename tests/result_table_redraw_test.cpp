@@ -119,4 +119,83 @@ TEST(ResultTableRedraw, ThroughTheBiosTheSameAsStraightIn) {
   EXPECT_NE(screens[1].find("Zeile"), std::string::npos);
 }
 
+// Cycle after cycle the same row is stored anew, as the pages do, with
+// values that change in the middle, get shorter, grow past what was shown
+// before, gain and lose codes below 0Eh, and labels that switch between
+// literals and texts. After each redraw the row shows every field written
+// over what the screen held (a shorter value leaves the old end standing),
+// in the colours of that redraw.
+TEST(ResultTableRedraw, ChangingValuesShowAsWrittenAnewEachCycle) {
+  Machine m;
+  static const char kLabelA[] = "Erste Zeile:";
+  static const char kLabelB[] = "Zweite:";
+  static const char kSource[] = "Quelle";
+  struct Step {
+    const char* literal;  // the label as a literal, or 0 for the text below
+    std::string label, result;
+    bool low;             // the table drawn in low intensity
+    std::string row;      // screen row 9 from column 1, trailing blanks cut
+  } steps[] = {
+      {kLabelA, "", "12345", false, "    Erste Zeile:                  12345                    Quelle"},
+      {kLabelA, "", "12945", false, "    Erste Zeile:                  12945                    Quelle"},
+      {kLabelA, "", "129", false, "    Erste Zeile:                  12945                    Quelle"},
+      {kLabelA, "", "1294567", false, "    Erste Zeile:                  1294567                  Quelle"},
+      {kLabelB, "", "x\x0Ey", false, "    Zweite:eile:                  x\x0Ey4567                  Quelle"},
+      {kLabelB, "", "xyz", true, "    Zweite:eile:                  xyz4567                  Quelle"},
+      {kLabelB, "", "xyz", false, "    Zweite:eile:                  xyz4567                  Quelle"},
+      {0, "Erste Zeile:", "xyz4567", false, "    Erste Zeile:                  xyz4567                  Quelle"},
+      {kLabelB, "", "\x0E", false, "    Zweite:eile:                  \x0Eyz4567                  Quelle"},
+      {kLabelA, "", "", false, "    Erste Zeile:                  \x0Eyz4567                  Quelle"},
+      // Cells kept beyond the value's end are in the colours of an older
+      // redraw; a value growing over them again shows in the new ones.
+      {kLabelA, "", "1294567", false, "    Erste Zeile:                  1294567                  Quelle"},
+      {kLabelA, "", "129", true, "    Erste Zeile:                  1294567                  Quelle"},
+      {kLabelA, "", "1294568", true, "    Erste Zeile:                  1294568                  Quelle"},
+      {kLabelA, "", "12", false, "    Erste Zeile:                  1294568                  Quelle"},
+      {kLabelA, "", "1294568", false, "    Erste Zeile:                  1294568                  Quelle"},
+  };
+  for (const Step& st : steps) {
+    ClearResultTable();
+    UseHighIntensity();
+    if (st.low) UseLowIntensity();
+    Text result(st.result.c_str());
+    result.len = static_cast<uint8_t>(st.result.size());
+    if (st.literal) {
+      SetRow(1, st.literal, result, kSource);
+    } else {
+      Text label(st.label.c_str()), source(kSource);
+      SetRow(1, label, result, source);
+    }
+    RedrawResultTable();
+    vt::Snapshot s = vt::Capture(m.pc);
+    std::string row = Cells(s, 1, 9, 80);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, st.row) << "after storing \"" << st.result << "\"\n" << s.Dump();
+    uint8_t attribute = TextAttribute;
+    EXPECT_EQ(s.AttrOf(35, 9, static_cast<int>(st.result.size())), st.result.empty() ? s.AttrOf(35, 9, 1) : attribute);
+    EXPECT_EQ(s.AttrOf(60, 9, 6), attribute) << "after storing \"" << st.result << "\"";
+  }
+}
+
+// A value that turns a shown code into a control, and back: the control
+// acts (a carriage return goes to the window's first column), and the
+// glyph shows again once it is gone.
+TEST(ResultTableRedraw, AValueThatGainsAndLosesAControl) {
+  Machine m;
+  const char* results[] = {"ab\x0E" "c", "ab\r" "c", "ab\x0E" "d", "a\r" "cd"};
+  const char* rows[] = {"    Z:                            ab\x0E" "c",
+                        "c   Z:                            ab\x0E" "c",
+                        "c   Z:                            ab\x0E" "d",
+                        "cd  Z:                            ab\x0E" "d"};
+  for (int i = 0; i < 4; ++i) {
+    ClearResultTable();
+    SetRow(1, "Z:", Text(results[i]), "");
+    RedrawResultTable();
+    vt::Snapshot s = vt::Capture(m.pc);
+    std::string row = Cells(s, 1, 9, 80);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, rows[i]) << "step " << i << "\n" << s.Dump();
+  }
+}
+
 }  // namespace

@@ -124,6 +124,40 @@ TEST(StatusPages, CursorKeysMoveTheMarkerAndTheHighlightedLabel) {
   }
 }
 
+// On the XT's CGA every cell waits for the retrace, so the panels go cell
+// by cell instead of straight into video memory: they look the same, and
+// the cursor ends at the same place, with the bit cursor anywhere.
+TEST(StatusPages, PanelsThroughTheRetraceWaitAsStraightIn) {
+  const uint16_t keys[] = {0, kUp, kUp, kUp, kEnd, kHome};
+  for (const Page& page : kPages) {
+    std::vector<vt::Snapshot> shots[2];
+    const char* profiles[2] = {"vga-at", "xt"};
+    for (int m = 0; m < 2; ++m) {
+      vt::Session s(profiles[m]);
+      s.Keys(page.key).Idle(1);
+      for (uint16_t key : keys) {
+        if (key) s.Key(key);
+        s.Idle(1).Snap();
+      }
+      s.Run();
+      for (size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i) shots[m].push_back(s.snap(i));
+    }
+    for (size_t i = 0; i < shots[0].size(); ++i) {
+      SCOPED_TRACE(std::string(page.key) + " step " + std::to_string(i));
+      // The marker row and the panels below the table's rows.
+      for (int row = kMarkerRow; row <= kLegendRow; row = row == kMarkerRow ? kBarRow : row + 1)
+        for (int side = 0; side < 2; ++side) {
+          int x = kPanels[side];
+          EXPECT_EQ(shots[1][i].Text(x, row, 33), shots[0][i].Text(x, row, 33)) << "row " << row;
+          for (int c = x; c < x + 33; ++c)
+            EXPECT_EQ(shots[1][i].Attr(c, row), shots[0][i].Attr(c, row)) << "row " << row << " column " << c;
+        }
+      EXPECT_EQ(shots[1][i].cursorColumn, shots[0][i].cursorColumn);
+      EXPECT_EQ(shots[1][i].cursorRow, shots[0][i].cursorRow);
+    }
+  }
+}
+
 TEST(StatusPages, LegendsOnPageGOnly) {
   vt::Session g, h;
   g.Keys("g").Idle(1).Snap();

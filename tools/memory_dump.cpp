@@ -74,47 +74,53 @@ KeyCode EditAbsolute() {
   return key;
 }
 
+// A dump row: the offset, the sixteen bytes in hexadecimal and the same
+// bytes as characters with those below 20h shown as dots (so a row holds no
+// control), as cells in one colour.
 const uint8_t kRowLength = 74;
 
-// Row k of the dump straight into out: address, hexadecimal bytes, and the
-// bytes as characters with those below 20h shown as dots (so a row holds
-// no control). Returns its length.
-// The two hexadecimal digits of every byte value, as they stand in a row.
-struct HexPairs {
-  uint8_t pair[256][2];
-  HexPairs() {
-    const char kHex[] = "0123456789ABCDEF";
-    for (unsigned v = 0; v < 256; ++v) {
-      pair[v][0] = static_cast<uint8_t>(kHex[v >> 4]);
-      pair[v][1] = static_cast<uint8_t>(kHex[v & 0x0F]);
-    }
-  }
+// The two hexadecimal digits of every byte value as cells, made anew when
+// the colour changes.
+struct HexCells {
+  bool made;
+  uint16_t colour;
+  uint16_t pair[256][2];
 };
-const HexPairs hex;
+HexCells hex;
 
-uint8_t FillDumpRow(uint8_t k, uint8_t* out) {
-  uint8_t* p = out;
+void MakeHexCells(uint16_t colour) {
+  const char kHex[] = "0123456789ABCDEF";
+  for (unsigned v = 0; v < 256; ++v) {
+    hex.pair[v][0] = static_cast<uint16_t>(colour | static_cast<uint8_t>(kHex[v >> 4]));
+    hex.pair[v][1] = static_cast<uint16_t>(colour | static_cast<uint8_t>(kHex[v & 0x0F]));
+  }
+  hex.colour = colour;
+  hex.made = true;
+}
+
+void FillDumpRow(uint8_t k, uint16_t* out) {
+  uint16_t colour = hex.colour, blank = static_cast<uint16_t>(colour | ' '), bar = static_cast<uint16_t>(colour | kDoubleBar);
+  uint16_t* p = out;
   uint16_t address = static_cast<uint16_t>(DumpOffset + 16u * k);
-  __builtin_memcpy(p, hex.pair[address >> 8], 2);
-  __builtin_memcpy(p + 2, hex.pair[address & 0xFF], 2);
+  __builtin_memcpy(p, hex.pair[address >> 8], 4);
+  __builtin_memcpy(p + 2, hex.pair[address & 0xFF], 4);
   p += 4;
-  *p++ = ' ';
-  *p++ = kDoubleBar;
-  *p++ = ' ';
+  *p++ = blank;
+  *p++ = bar;
+  *p++ = blank;
   const uint8_t* bytes = &DumpBuffer[16u * k];
   for (uint8_t half = 0; half < 2; ++half, ++p) {
     for (uint8_t i = 0; i < 8; ++i, p += 3) {
-      __builtin_memcpy(p, hex.pair[*bytes++], 2);
-      p[2] = ' ';
+      __builtin_memcpy(p, hex.pair[*bytes++], 4);
+      p[2] = blank;
     }
-    *p = ' ';  // the blank between the halves, or the one before the bar
+    *p = blank;  // the blank between the halves, or the one before the bar
   }
   --p;
   bytes -= 16;
-  *p++ = kDoubleBar;
-  *p++ = ' ';
-  for (uint8_t i = 0; i < 16; ++i) *p++ = bytes[i] < 0x20 ? static_cast<uint8_t>('.') : bytes[i];
-  return static_cast<uint8_t>(p - out);
+  *p++ = bar;
+  *p++ = blank;
+  for (uint8_t i = 0; i < 16; ++i) *p++ = static_cast<uint16_t>(colour | (bytes[i] < 0x20 ? '.' : bytes[i]));
 }
 
 // Offsets are multiples of 100h, so the last page of a segment is FF00h
@@ -160,13 +166,37 @@ void ReadDumpPage() {
 }
 
 void DrawDump() {
-  // The sixteen rows at column 4 of window rows 5 to 20 in one batch, the
-  // cursor then at the start of the row below, as a line feed after each
-  // row leaves it.
-  static uint8_t rows[16][kRowLength];
-  TextAt texts[16];
-  for (uint8_t k = 0; k < 16; ++k) texts[k] = TextAt{4, static_cast<uint8_t>(5 + k), FillDumpRow(k, rows[k]), rows[k]};
-  WriteTextsAt(texts, 16, true);
+  // The sixteen rows at column 4 of window rows 5 to 20, each one block
+  // move, the cursor then at the start of the row below, as a line feed
+  // after each row leaves it.
+  static uint16_t rows[16][kRowLength];
+  static const uint8_t kLength = kRowLength;
+  static CellImage runs[16];
+  static uint32_t layout = 0;  // that of the runs' places
+  static bool direct = false;
+  if (layout != ScreenLayout()) {
+    layout = ScreenLayout();
+    direct = true;
+    for (uint8_t k = 0; k < 16; ++k) {
+      runs[k] = CellImage{rows[k], &kLength, 0, 0};
+      direct = DirectCellOffset(4, static_cast<uint8_t>(5 + k), kRowLength, runs[k].offset) && direct;
+    }
+  }
+  uint16_t colour = static_cast<uint16_t>(TextAttribute << 8);
+  if (!hex.made || hex.colour != colour) MakeHexCells(colour);
+  for (uint8_t k = 0; k < 16; ++k) FillDumpRow(k, rows[k]);
+  if (direct) {
+    PokeImages(VideoSegment(), runs, 16);
+    MoveCursor(4 + kRowLength, 20);
+  } else {
+    // Where the cells cannot go straight in: the rows' characters as texts.
+    for (uint8_t k = 0; k < 16; ++k) {
+      uint8_t chars[kRowLength];
+      for (uint8_t i = 0; i < kRowLength; ++i) chars[i] = static_cast<uint8_t>(rows[k][i]);
+      TextAt text = {4, static_cast<uint8_t>(5 + k), kRowLength, chars};
+      WriteTextsAt(&text, 1, true);
+    }
+  }
   EndLine();
 }
 

@@ -21,9 +21,9 @@ void* memset(void* to, int value, size_t n);
 void* memmove(void* to, const void* from, size_t n);
 
 // Enter a routine with the registers of the record and store them back.
-// The target is segment << 16 | offset. InvokeInterrupt pushes the flags
-// first, as INT does, so the routine may end with IRET.
-__attribute__((regparm(3))) void InvokeInterrupt(uint32_t target, Registers* regs);
+// The target is segment << 16 | offset. The gate pushes the flags first, as
+// INT does, so the routine may end with IRET; CallInterrupt enters it with
+// the vector's number in place of a target.
 __attribute__((regparm(3))) void InvokeFarCall(uint32_t target, Registers* regs);
 }
 

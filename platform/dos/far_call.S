@@ -25,19 +25,26 @@
 #define TRAP_FLAG 0x0100
 #define INTERRUPT_FLAG 0x0200
 
-        .globl  InvokeInterrupt, InvokeFarCall
+        .globl  InterruptGate, InvokeFarCall
 
 InvokeFarCall:
         movw    $0xFFFF, %cx            // the routine runs with IF as ours
         jmp     gate
-InvokeInterrupt:
+// EAX = the vector's number (AL), EDX = the record. One 32-bit read takes
+// the vector whole (offset low, segment high, as the gate wants it), so no
+// interrupt can change it between its halves. An empty vector would send
+// the CPU into the vector table itself: the call does nothing instead.
+InterruptGate:
+        movzbl  %al, %eax
+        xorw    %cx, %cx
+        movw    %cx, %fs
+        movl    %fs:(,%eax,4), %eax
+        testl   %eax, %eax
+        jz      1f
         movw    $~INTERRUPT_FLAG, %cx
 gate:
         pushfw                          // our flags, restored at the end
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
+        pushal
         pushl   %cs:saved_esp           // an outer call's
         pushw   %cs:saved_ss
         pushw   %dx                     // the record
@@ -47,8 +54,7 @@ gate:
         movw    %dx, %bx
         pushfw                          // the flags the routine finds pushed
         andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
-        pushw   14(%bx)                 // its DS
-        pushw   2(%esp)                 // the flags it runs with
+        pushw   (%esp)                  // the flags it runs with
         andw    %cx, (%esp)
         movw    0(%bx), %ax
         movw    4(%bx), %cx
@@ -57,9 +63,9 @@ gate:
         movw    10(%bx), %si
         movw    12(%bx), %di
         movw    16(%bx), %es
-        movw    2(%bx), %bx
+        movw    14(%bx), %ds
+        movw    %ss:2(%bx), %bx
         popfw
-        popw    %ds
         lcallw  *%cs:target
         // Whatever SS:SP the routine left: MOV changes no flag, and the CPU
         // holds interrupts for the instruction after a load of SS. Our SS
@@ -83,12 +89,9 @@ gate:
         movw    %ax, %es
         popw    %cs:saved_ss
         popl    %cs:saved_esp
-        popl    %edi
-        popl    %esi
-        popl    %ebx
-        popl    %ebp
+        popal
         popfw                           // IF as before, DF clear
-        retl
+1:      retl
 
 // The innermost call's; the outer calls' are on their stacks.
 target:         .long 0

@@ -135,6 +135,91 @@ uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t a
   return static_cast<uint8_t>(count - left);
 }
 
+static_assert(offsetof(CellImage, cells) == 0 && offsetof(CellImage, length) == 4 &&
+                  offsetof(CellImage, offset) == 8 && offsetof(CellImage, careful) == 10 &&
+                  sizeof(CellImage) == 12,
+              "PokeImages reads the runs at these offsets");
+
+uint8_t PokeImages(uint16_t segment, const CellImage* runs, uint8_t count) {
+  // A REP MOVSW a run; DX counts the runs still to go. ES is ours for the
+  // moment.
+  uint16_t left = count;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %%cx, %%es\n\t"
+      "testw %%dx, %%dx\n\t"
+      "jz 3f\n"
+      "1:\n\t"
+      "movw 4(%%bx), %%si\n\t"
+      "movzbw (%%si), %%cx\n\t"
+      "jcxz 2f\n\t"
+      "cmpb $0, 10(%%bx)\n\t"
+      "jne 3f\n\t"
+      "movw (%%bx), %%si\n\t"
+      "movw 8(%%bx), %%di\n\t"
+      "rep movsw\n"
+      "2:\n\t"
+      "addw $12, %%bx\n\t"
+      "decw %%dx\n\t"
+      "jnz 1b\n"
+      "3:\n\t"
+      "popw %%es"
+      : "+d"(left), "+b"(runs), "+c"(segment)
+      :
+      : "esi", "edi", "memory", "cc");
+  return static_cast<uint8_t>(count - left);
+}
+
+uint8_t CopyChanged(uint8_t* to, const uint8_t* from, uint8_t n) {
+  // REPE CMPSB finds the first difference, REP MOVSB copies from there.
+  uint16_t left = n;
+  asm volatile(
+      "jcxz 1f\n\t"
+      "repe cmpsb\n\t"
+      "je 1f\n\t"
+      "decw %%si\n\t"
+      "decw %%di\n\t"
+      "incw %%cx\n\t"
+      "movw %%cx, %%dx\n\t"
+      "rep movsb\n\t"
+      "movw %%dx, %%cx\n"
+      "1:"
+      : "+c"(left), "+S"(from), "+D"(to)
+      :
+      : "edx", "memory", "cc");
+  return static_cast<uint8_t>(n - left);
+}
+
+uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t attribute) {
+  // LODSB under the attribute in AH, STOSW; the first character below 0Eh
+  // is noted (DX holds the count left there) and the rest go without the
+  // look.
+  uint16_t n = count, at = 0;
+  uint16_t cell = static_cast<uint16_t>(attribute << 8);
+  asm volatile(
+      "jcxz 4f\n"
+      "1:\n\t"
+      "lodsb\n\t"
+      "cmpb $0x0E, %%al\n\t"
+      "jb 2f\n\t"
+      "stosw\n\t"
+      "loopw 1b\n\t"
+      "jmp 4f\n"
+      "2:\n\t"
+      "movw %%cx, %%dx\n"
+      "3:\n\t"
+      "stosw\n\t"
+      "decw %%cx\n\t"
+      "jz 4f\n\t"
+      "lodsb\n\t"
+      "jmp 3b\n"
+      "4:"
+      : "+c"(n), "+S"(chars), "+D"(cells), "+a"(cell), "+d"(at)
+      :
+      : "memory", "cc");
+  return static_cast<uint8_t>(count - at);
+}
+
 uint8_t PortIn(uint16_t port) {
   uint8_t v;
   asm volatile("inb %w1, %0" : "=a"(v) : "Nd"(port));
@@ -153,19 +238,8 @@ Registers ZeroRegisters() {
 
 static uint32_t Target(FarAddress a) { return static_cast<uint32_t>(a.segment) << 16 | a.offset; }
 
-void CallInterrupt(uint8_t number, Registers& regs) {
-  // One 32-bit read takes the vector whole (offset low, segment high, as the
-  // gate wants it), so no interrupt can change it between its halves.
-  uint32_t vector;
-  asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%2), %0"
-               : "=r"(vector)
-               : "r"(0), "r"(static_cast<uint32_t>(number) * 4u)
-               : "memory");
-  // An empty vector would send the CPU into the vector table itself: the
-  // call does nothing instead, as on the simulated PC.
-  if (vector == 0) return;
-  InvokeInterrupt(vector, &regs);
-}
+// Straight into the gate, which reads the vector.
+__attribute__((naked)) void CallInterrupt(uint8_t, Registers&) { asm volatile("jmp InterruptGate"); }
 
 void CallFar(FarAddress routine, Registers& regs) {
   if (routine.IsNull()) return;

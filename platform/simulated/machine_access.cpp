@@ -65,6 +65,32 @@ uint8_t PokeRuns(uint16_t segment, const CellRun* runs, uint8_t count, uint8_t a
   return count;
 }
 
+uint8_t PokeImages(uint16_t segment, const CellImage* runs, uint8_t count) {
+  for (uint8_t i = 0; i < count; ++i) {
+    const CellImage& r = runs[i];
+    if (*r.length == 0) continue;
+    if (r.careful) return i;
+    for (unsigned k = 0; k < *r.length; ++k) PokeWord(segment, static_cast<uint16_t>(r.offset + 2 * k), r.cells[k]);
+  }
+  return count;
+}
+
+uint8_t CopyChanged(uint8_t* to, const uint8_t* from, uint8_t n) {
+  uint8_t d = 0;
+  while (d < n && to[d] == from[d]) ++d;
+  for (uint8_t i = d; i < n; ++i) to[i] = from[i];
+  return d;
+}
+
+uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t attribute) {
+  uint8_t low = count;
+  for (uint8_t i = 0; i < count; ++i) {
+    if (chars[i] < 0x0E && low == count) low = i;
+    cells[i] = static_cast<uint16_t>(chars[i] | attribute << 8);
+  }
+  return low;
+}
+
 uint8_t PortIn(uint16_t port) { return current->In(port); }
 void PortOut(uint16_t port, uint8_t value) { current->Out(port, value); }
 void CallInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number, regs); }
