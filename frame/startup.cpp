@@ -50,6 +50,34 @@ const char* const kReport[] = {
 
 bool IsSeparator(uint8_t c) { return c <= 0x20; }
 
+// A report line on a screen too narrow for it (40 columns): broken at the
+// last blank that fits, each further piece indented as the line is, so no
+// word is split at the edge. The last column stays free, where the cursor
+// would wrap by itself.
+void WriteReportLine(const Text& line) {
+  const unsigned indent = 2, room = ScreenWidth() - 1u;
+  const uint8_t* p = line.ch;
+  unsigned n = line.len, lead = 0;
+  for (;;) {
+    if (lead) WriteText("  ");
+    unsigned fits = room - lead;
+    if (n <= fits) {
+      WriteText(p, n);
+      EndLine();
+      return;
+    }
+    unsigned cut = fits;
+    while (cut > 0 && p[cut] != ' ') --cut;
+    if (cut == 0) cut = fits;  // one word wider than the screen
+    WriteText(p, cut);
+    EndLine();
+    while (cut < n && p[cut] == ' ') ++cut;
+    p += cut;
+    n -= cut;
+    lead = indent;
+  }
+}
+
 }  // namespace
 
 bool IsAtClassProbe() { return PeekByte(0xF000, 0xFFFE) == 0xFC; }
@@ -100,7 +128,7 @@ void ExitHandler() {
     return;
   }
   // The user's own screen first, then the whole of it cleared: 43 or 50
-  // rows too, 40 columns with the report's lines wrapped.
+  // rows too, 40 columns with the report's lines broken between words.
   GiveBackScreen();
   UseStartAttribute();
   SetWindow(1, 1, ScreenWidth(), ScreenHeight());
@@ -108,13 +136,9 @@ void ExitHandler() {
   SetCursorShape(SavedCursorShape.start, SavedCursorShape.end);
   if (ExitCode != 0) {
     for (const char* line : kReport) {
-      if (line) {
-        WriteText(line);
-      } else {
-        WriteText("  Interner PCode: ");
-        WriteChar(PCode);
-      }
-      EndLine();
+      Text t(line ? line : "  Interner PCode: ");
+      if (!line) t.Append(PCode);
+      WriteReportLine(t);
     }
   }
   ExitProc = previousExitProc;

@@ -239,6 +239,35 @@ TEST(MemoryDump, SegmentB800ShowsTheScreenAsItChanges) {
   EXPECT_EQ(after.Text(9, 1, 1), "X");
 }
 
+// Where a machine's adapter has no memory, the bus reads FFh as on real
+// hardware: B800h on the monochrome card, B000h on the CGA, A000h on both;
+// a write there is lost. The adapter's own memory shows the screen.
+TEST(MemoryDump, AddressesWithoutMemoryReadFFh) {
+  struct Case {
+    const char* machine;
+    const char* segment;
+    bool memory;
+  };
+  const Case cases[] = {{"mono", "b800", false}, {"mono", "a000", false}, {"mono", "b000", true},
+                        {"xt", "b000", false},   {"xt", "a000", false},   {"xt", "b800", true},
+                        {"vga-at", "a000", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " at " + c.segment);
+    vt::Session s(c.machine);
+    OpenDump(s).Keys(std::string("s") + c.segment + "\r").Idle();
+    uint32_t linear = static_cast<uint32_t>(std::stoul(c.segment, nullptr, 16)) * 16;
+    s.Do([linear](sim::Pc& pc) { pc.Write8(linear + 0x20, 0x41); }).Idle().Snap();
+    s.Run();
+    const vt::Snapshot& d = s.snap(0);
+    if (c.memory) {
+      EXPECT_NE(RowBytes(d, 0) + RowBytes(d, 1), std::string(64, 'F')) << d.Dump();
+      EXPECT_EQ(RowBytes(d, 2).substr(0, 2), "41") << d.Dump();
+    } else {
+      for (int k = 0; k < 16; ++k) EXPECT_EQ(RowBytes(d, k), std::string(32, 'F')) << d.Dump();
+    }
+  }
+}
+
 TEST(MemoryDump, TickCountRunsWhileWatched) {
   vt::Session s;
   std::vector<std::string> ticks;

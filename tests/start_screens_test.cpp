@@ -126,6 +126,50 @@ TEST(StartScreens, MenuOnTextAndTheUsersScreenBackAtEveryWayOut) {
     }
 }
 
+// The report after a break or a failure on a 40-column screen: its lines
+// broken at blanks and indented again, no word split at the edge, on the
+// machine's own 40 columns.
+TEST(StartScreens, TheReportOnFortyColumnsBreaksItsLinesBetweenWords) {
+  const char* const kRows[] = {
+      "",
+      "  * * * * *   A C H T U N G   * * * * *",
+      "",
+      "  VELKOR wurde wegen eines",
+      "  Programmfehlers abgebrochen !!!",
+      "",
+      "  Ich m\x94" "chte Sie bitten, den folgenden",
+      "  PCode und die Nummer",
+      "  des Runtime-Errors zu notieren und",
+      "  mir mitzuteilen. Danke",
+      "",
+      "",
+      "  Interner PCode: E",
+      "",
+      "",
+  };
+  for (const char* profile : {"vga-at", "xt"})
+    for (const WayOut& w : kWaysOut) {
+      if (w.exitCode == 0) continue;
+      SCOPED_TRACE(std::string(profile) + ", " + w.name);
+      vt::Session s(profile);
+      Registers r = ZeroRegisters();
+      r.ax = 0x0001;
+      s.pc().Interrupt(0x10, r);
+      s.Keys("e").Idle().Do(w.leave).Idle();
+      EXPECT_EQ(s.Run(), w.exitCode);
+      sim::Pc& pc = s.pc();
+      ASSERT_EQ(*pc.Raw(0x44A), 40);
+      auto row = [&pc](int n) {
+        std::string t;
+        for (int c = 0; c < 40; ++c) t += static_cast<char>(*pc.Raw(0xB8000 + 2 * (40 * (n - 1) + c)));
+        return t.substr(0, t.find_last_not_of(' ') + 1);
+      };
+      for (int n = 1; n <= 15; ++n) EXPECT_EQ(row(n), kRows[n - 1]) << "row " << n;
+      EXPECT_EQ(row(16), w.exitCode == 200 ? "  Runtime-Error 200 bei 1234:0056" : "");
+      EXPECT_EQ(row(17), "");
+    }
+}
+
 // A cursor the user left hidden (or one hidden some other way) stays hidden
 // at the end, but the fields of pages J and P show a cursor to type at: the
 // one a text mode starts with.

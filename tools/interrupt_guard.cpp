@@ -16,6 +16,7 @@ enum When : uint8_t {
   kWriteFlagInSi, // FAT32 absolute disk access with SI bit 0: a write
   kPowerOff,      // APM set power state: off
   kEventMask,     // a mouse event routine with events to call it for
+  kBufferInUse,   // sectors read to ES:BX would land in memory in use
 };
 
 struct RefusedCall {
@@ -63,9 +64,16 @@ const RefusedCall kRefused[] = {
     {0x33, 0x00, 0x0C, kEventMask},
     {0x33, 0x00, 0x14, kEventMask},
     {0x33, 0x00, 0x18, kEventMask},
+    // The driver's state restored from ES:DX brings the event routine and
+    // its mask from there: typed registers arm whatever the buffer holds.
+    {0x33, 0x00, 0x17, kAlways},
     // Hand VELKOR's own memory away.
     {0x21, 0x49, kAny, kOwnBlock},
     {0x21, 0x4A, kAny, kOwnBlock},
+    // Read sectors over the BIOS data area, DOS or VELKOR itself: the
+    // machine or VELKOR hangs, and nothing can put those bytes back.
+    {0x13, 0x02, kAny, kBufferInUse},
+    {0x40, 0x02, kAny, kBufferInUse},
     // Write to or format a disk: typed registers can only destroy its data.
     {0x13, 0x03, kAny, kAlways},  // write sectors
     {0x13, 0x05, kAny, kAlways},  // format track
@@ -105,6 +113,24 @@ bool OwnBlock(uint16_t segment) {
   return InBlock(psp, segment) || InBlock(PeekWord(psp, 0x2C), segment);
 }
 
+// Memory in use that the guard cannot put back: from the BIOS data area
+// (the vector table below it is restored) to the end of VELKOR's program
+// block, which holds DOS, its memory control blocks, the programs that
+// started VELKOR and VELKOR itself.
+bool ReadLandsInUse(const Registers& r) {
+  uint32_t bytes = static_cast<uint32_t>(r.AL()) * 512;
+  if (bytes == 0) return false;
+  uint32_t from = static_cast<uint32_t>(r.es) * 16 + r.bx, to = from + bytes;
+  // The BIOS steps the offset alone, so it wraps within ES.
+  if (r.bx + bytes > 0x10000) {
+    from = static_cast<uint32_t>(r.es) * 16;
+    to = from + 0x10000;
+  }
+  uint16_t psp = CurrentPsp();
+  uint32_t end = (static_cast<uint32_t>(psp) + PeekWord(static_cast<uint16_t>(psp - 1), 3)) * 16;
+  return from < end && to > 0x400;
+}
+
 bool Applies(const RefusedCall& c, const Registers& r) {
   switch (c.when) {
     case kLongWait: return (static_cast<uint32_t>(r.cx) << 16 | r.dx) > kLongestWait;
@@ -114,6 +140,7 @@ bool Applies(const RefusedCall& c, const Registers& r) {
     case kWriteFlagInSi: return (r.si & 1) != 0;
     case kPowerOff: return r.cx == 0x0003;
     case kEventMask: return r.cx != 0;
+    case kBufferInUse: return ReadLandsInUse(r);
     default: return true;
   }
 }

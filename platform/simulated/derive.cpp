@@ -85,6 +85,10 @@ VideoProfile DeriveVideo(const Machine& m) {
     case Adapter::kEga: v.characterHeight = 14; break;
     case Adapter::kVga: v.characterHeight = 16; break;
   }
+  // Only an EGA or VGA decodes A0000h up; the monochrome card B0000h, the
+  // CGA B8000h.
+  if (d.adapter == Adapter::kMda) v.absentMemory = {{0xA0000, 0xAFFFF}, {0xB8000, 0xBFFFF}};
+  if (d.adapter == Adapter::kCga) v.absentMemory = {{0xA0000, 0xB7FFF}};
   if (v.egaVga) {
     unsigned banks = std::max(1u, std::min(4u, d.memoryKb / 64u));
     v.egaInfo = static_cast<uint8_t>(((banks - 1) << 5) | (mono ? 0x02 : 0x00));

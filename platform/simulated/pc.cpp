@@ -23,6 +23,11 @@ void Pc::InstallBios() {
   // ROM of the system BIOS, and of the EGA/VGA BIOS where there is one.
   MarkRom(0xF0000, 0xFFFFF);
   if (profile_.video.egaVga) MarkRom(0xC0000, 0xC7FFF);
+  // No memory: FFh on the bus, and nothing takes a write.
+  for (const auto& range : profile_.video.absentMemory) {
+    std::fill(memory_.begin() + range.first, memory_.begin() + range.second + 1, 0xFF);
+    MarkRom(range.first, range.second);
+  }
   Store8(rom::kResetJump, 0xEA);  // JMP FAR
   Store16(rom::kResetJump + 1, profile_.bios.resetJump.offset);
   Store16(rom::kResetJump + 3, profile_.bios.resetJump.segment);

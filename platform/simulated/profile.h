@@ -207,6 +207,9 @@ struct VideoProfile {
   uint8_t vgaFlags = 0;            // 0489h, VGA BIOS only
   uint8_t combinationIndex = 0;    // 048Ah, VGA BIOS only
   uint16_t savePointerOffset = 0x0C40;  // 04A8h, into the EGA/VGA ROM at C000h
+  // Linear ranges (inclusive) of the video window where the adapter has no
+  // memory: the bus reads FFh there and writes are lost.
+  std::vector<std::pair<uint32_t, uint32_t>> absentMemory;
 };
 
 // The AT's clock and setup chip behind ports 70h and 71h; the clock registers

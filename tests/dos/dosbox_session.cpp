@@ -140,6 +140,11 @@ DosboxSession& DosboxSession::Before(const std::string& command) {
   return *this;
 }
 
+DosboxSession& DosboxSession::After(const std::string& command) {
+  after_ += "\n" + command;
+  return *this;
+}
+
 std::string DosboxSession::File(const std::string& name) const {
   for (const auto& f : files_)
     if (f.first == name) return f.second;
@@ -342,6 +347,7 @@ int DosboxSession::Run(const std::string& params) {
     fs::copy_file(then_, dir / "THEN.EXE");
     commands += "\nren RESULT.BIN FIRST.BIN\nren VELKOR.EXE FIRST.EXE\nren THEN.EXE VELKOR.EXE\n" + command;
   }
+  commands += after_;
   std::string conf = Config(machine_, dir, commands, serialPorts_, cycles_);
   for (const ConfLine& l : settings_) {
     size_t at = conf.find("\n" + l.key + "=");

@@ -97,6 +97,8 @@ class DosboxSession {
   // runs before the helper (imgmount ...).
   DosboxSession& AddFile(const std::string& name, const std::string& content);
   DosboxSession& Before(const std::string& command);
+  // A command the autoexec runs after the last program (mem > MEM.TXT).
+  DosboxSession& After(const std::string& command);
   // A file of C:\ as the run left it; empty when there is none.
   std::string File(const std::string& name) const;
 
@@ -141,7 +143,7 @@ class DosboxSession {
   std::string then_;
   std::vector<DosRun> runs_;
   std::vector<std::pair<std::string, std::string>> addedFiles_;
-  std::string before_;
+  std::string before_, after_;
   std::vector<std::pair<std::string, std::string>> files_;
 };
 

@@ -6,7 +6,8 @@
 // --cycles N runs DOSBox at N instructions a millisecond instead of "max".
 // --set SECTION.KEY=VALUE sets one line of DOSBox's configuration
 // (--set dosbox.memsize=2, --set dos.ems=false); --before CMD runs a DOS
-// command first; --file NAME=PATH puts the host file PATH into C:\ as NAME.
+// command first, --after CMD one after the run, --print NAME prints the
+// file NAME of C:\ as the run left it; --file NAME=PATH puts the host file PATH into C:\ as NAME.
 // Steps: a plain word types its characters; esc, enter, up, down, left,
 // right, home, end, pgup, pgdn, ins, del, f1..f10 press a key; idle[:N],
 // wait:MS, snap, break, dosbreak, divide as in DosboxSession; poke:OFF=VAL
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   std::string machine = "svga_s3", params;
   int cycles = 0;
   vt::DosboxSession* s = nullptr;
-  std::vector<std::string> steps, sets, befores, files;
+  std::vector<std::string> steps, sets, befores, afters, prints, files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--machine" && i + 1 < argc) machine = argv[++i];
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     else if (a == "--cycles" && i + 1 < argc) cycles = std::atoi(argv[++i]);
     else if (a == "--set" && i + 1 < argc) sets.push_back(argv[++i]);
     else if (a == "--before" && i + 1 < argc) befores.push_back(argv[++i]);
+    else if (a == "--after" && i + 1 < argc) afters.push_back(argv[++i]);
+    else if (a == "--print" && i + 1 < argc) prints.push_back(argv[++i]);
     else if (a == "--file" && i + 1 < argc) files.push_back(argv[++i]);
     else steps.push_back(a);
   }
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
     s->Setting(set.substr(0, dot), set.substr(dot + 1, eq - dot - 1), set.substr(eq + 1));
   }
   for (const std::string& b : befores) s->Before(b);
+  for (const std::string& b : afters) s->After(b);
   for (const std::string& f : files) {
     std::ifstream in(f.substr(f.find('=') + 1), std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -102,10 +106,17 @@ int main(int argc, char** argv) {
               s->start().cursorRow, s->start().cursorStart, s->start().cursorEnd);
   const vt::Snapshot& f = s->final();
   std::printf("final:\n%s", f.Dump().c_str());
+  // The cells whose attribute differs from the first cell's, to see a
+  // mouse cursor or colours left behind.
+  for (int i = 0, odd = 0; i < 80 * 25 && odd < 20; ++i)
+    if (f.attrs[i] != f.attrs[0] && ++odd)
+      std::printf("final cell column %d, row %d: attribute %02Xh (first cell %02Xh)\n", i % 80 + 1, i / 80 + 1,
+                  f.attrs[i], f.attrs[0]);
   std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh, video mode %02Xh (at the start %02Xh)\n",
               f.cursorColumn, f.cursorRow, f.cursorStart, f.cursorEnd, s->result().final.mode,
               s->result().start.mode);
   std::printf("exit code %d, stack used %d of %d bytes\n", code, s->StackUsed(), s->StackSize());
   for (int v : s->ChangedVectors()) std::printf("vector %02Xh not restored\n", v);
+  for (const std::string& p : prints) std::printf("file %s:\n%s\n", p.c_str(), s->File(p).c_str());
   return 0;
 }

@@ -132,6 +132,22 @@ TEST(InterruptSweep, TheHostileCalls) {
   RunCalls(calls, 20, psp);
 }
 
+// The mouse driver's state restored from 0000h:0000h would arm an event
+// routine at an address the vector table holds, called at the next click
+// long after the call: refused, so 0014h finds no routine afterwards.
+TEST(InterruptSweep, NoMouseEventRoutineIsArmedBehindVelkorsBack) {
+  vt::DosboxSession s;
+  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  vt::TypeCall(s, {"restore the driver state from 0000h:0000h", "33", {{vt::kAL, "17"}}, true, false});
+  vt::TypeCall(s, {"swap in no event routine", "33", {{vt::kAL, "14"}}, false, false});
+  s.Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.snaps().size(), 3u);
+  EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), true), "");
+  const vt::Snapshot& swap = s.snap(2);
+  EXPECT_EQ(swap.Text(40, 12, 3) + swap.Text(40, 13, 3), "00h00h") << "event mask in CX\n" << swap.Dump();
+}
+
 // Ctrl-C while a call waits for a key: VELKOR ends as a break, from inside
 // the call, with its vectors back and the screen in the start colours.
 TEST(InterruptSweep, ABreakWhileACallWaits) {

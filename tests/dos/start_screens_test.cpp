@@ -75,21 +75,43 @@ const WayOut kWaysOut[] = {
     {"division by zero", [](vt::DosboxSession& s) { s.DivideByZero(); }, 200},
 };
 
-const char* const kReportLines[] = {
+// The report's rows as the user reads them, in the screen's own columns: on
+// 40 columns its lines are broken between words.
+const std::vector<std::string> kReport80 = {
+    "",
     "  * * * * *   A C H T U N G   * * * * *",
+    "",
     "  VELKOR wurde wegen eines Programmfehlers abgebrochen !!!",
+    "",
     "  Ich möchte Sie bitten, den folgenden PCode und die Nummer",
     "  des Runtime-Errors zu notieren und mir mitzuteilen. Danke",
-    "  Interner PCode:  ",
+    "",
+    "",
+    "  Interner PCode:",
+};
+const std::vector<std::string> kReport40 = {
+    "",
+    "  * * * * *   A C H T U N G   * * * * *",
+    "",
+    "  VELKOR wurde wegen eines",
+    "  Programmfehlers abgebrochen !!!",
+    "",
+    "  Ich möchte Sie bitten, den folgenden",
+    "  PCode und die Nummer",
+    "  des Runtime-Errors zu notieren und",
+    "  mir mitzuteilen. Danke",
+    "",
+    "",
+    "  Interner PCode:",
 };
 
 bool Blinking(const vtdos::Screen& v) { return (v.modeControl & 0x20) != 0; }
 
-// The screen's cells in its own columns, one string: a report line that
-// wraps on 40 columns still reads on.
-std::string Flat(const vtdos::Screen& v) {
+// Row n (1-based) of the screen in its own columns, without trailing blanks.
+std::string RowOf(const vtdos::Screen& v, int n) {
   std::string chars;
-  for (unsigned i = 0; i < 80u * 25u; ++i) chars += static_cast<char>(v.cells[2 * i]);
+  for (unsigned i = 0; i < v.columns; ++i) chars += static_cast<char>(v.cells[2 * ((n - 1) * v.columns + i)]);
+  chars.erase(chars.find_last_not_of(' ') + 1);
   return sim::Cp437ToUtf8(reinterpret_cast<const uint8_t*>(chars.data()), chars.size());
 }
 
@@ -132,9 +154,9 @@ void Check(const StartScreen& st, const WayOut& w, const vt::DosRun& r) {
   for (unsigned i = 0; i < cells; ++i) wrong += f.cells[2 * i + 1] != st.colours;
   EXPECT_EQ(wrong, 0u) << "cells of the cleared screen in other colours";
   EXPECT_EQ(f.belowAttribute, st.endRows > 25 ? st.colours : 0) << "the rows below the 25th";
-  std::string all = Flat(f);
-  for (const char* line : kReportLines)
-    EXPECT_EQ(all.find(line) != std::string::npos, w.exitCode != 0) << line << "\n" << r.final.Dump();
+  const std::vector<std::string>& report = st.endColumns == 40 ? kReport40 : kReport80;
+  for (size_t n = 1; n <= report.size(); ++n)
+    EXPECT_EQ(RowOf(f, static_cast<int>(n)), w.exitCode != 0 ? report[n - 1] : "") << "row " << n;
   if (w.exitCode == 0) {
     EXPECT_EQ(f.cursorRow * 100 + f.cursorColumn, 0) << "the cursor at the top left";
   }
