@@ -1,13 +1,13 @@
-// CALIB.EXE: the least machine work of a cycle of pages A and E, the yard
-// stick of bench/dos_cycles.sh. It makes the same interrupt calls with the
-// same registers and the same peeks as VELKOR.EXE's cycle, formats the same
-// values and writes the same cells into video memory, then polls the
-// keyboard once, and nothing else: texts that never change are turned into
-// cells once, when a page opens. It draws the same screens as VELKOR.EXE
-// (the bench compares them cell by cell), with no menu of its own: A and E
-// open a page, the other letters a page that only polls, Escape leaves a
-// page and then the program; B, O, D and H switch the base of page E's
-// addresses.
+// CALIB.EXE: the least machine work of a cycle of pages A and E and of a
+// pass of the dump viewer J, the yard stick of bench/dos_cycles.sh. It makes
+// the same interrupt calls with the same registers and the same peeks as
+// VELKOR.EXE's cycle, formats the same values and writes the same cells into
+// video memory, then polls the keyboard once, and nothing else: texts that
+// never change are turned into cells once, when a page opens. It draws the
+// same screens as VELKOR.EXE (the bench compares them cell by cell), with no
+// menu of its own: A, E and J open a page, the other letters a page that
+// only polls, Escape leaves a page and then the program; B, O, D and H
+// switch the base of page E's addresses.
 #include "platform/dos/dos.h"
 
 namespace {
@@ -126,7 +126,8 @@ void TitleBar() {
   Run(80, 3, high, 0xBC, 1);
 }
 
-void Frame(const char* title, bool baseKeys) {
+// A page's frame, title and key help; a table page's rule and column heads.
+void Frame(const char* title, bool table, uint8_t helpColumn, const char* help) {
   Clear(4, high);
   Run(3, 4, low, 0xC9, 1);
   Run(4, 4, low, 0xCD, 74);
@@ -141,32 +142,37 @@ void Frame(const char* title, bool baseKeys) {
   Run(3, 6, low, 0xCC, 1);
   Run(4, 6, low, 0xCD, 74);
   Run(78, 6, low, 0xB9, 1);
-  Run(3, 8, low, 0xC7, 1);
-  Run(4, 8, low, 0xC4, 74);
-  Run(78, 8, low, 0xB6, 1);
+  if (table) {
+    Run(3, 8, low, 0xC7, 1);
+    Run(4, 8, low, 0xC4, 74);
+    Run(78, 8, low, 0xB6, 1);
+  }
   uint8_t n = 0;
   while (title[n]) ++n;
   Text(static_cast<uint8_t>(40 - n / 2), 5, high, title);
-  Text(5, 7, high, "Erklärung / Bedeutung:");
-  Text(35, 7, high, "Ergebnis:");
-  Text(60, 7, high, "Quelle:");
-  if (baseKeys)
-    Text(8, 25, high, " <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>");
-  else
-    Text(36, 25, high, "<Escape>");
+  if (table) {
+    Text(5, 7, high, "Erklärung / Bedeutung:");
+    Text(35, 7, high, "Ergebnis:");
+    Text(60, 7, high, "Quelle:");
+  }
+  Text(helpColumn, 25, high, help);
 }
 
 // --- the keyboard: one poll a cycle ---
 
-// 0 when no key waits, else the key (Escape 1Bh, letters upper case).
-uint8_t Poll() {
+// 0 when no key waits, else the key (Escape 1Bh, letters upper case, an
+// extended key 100h plus its scan code).
+const uint16_t kHome = 0x147;
+uint16_t Poll() {
   if (Int<0x16>(0x0100).flags & 0x40) return 0;
-  uint8_t ch = static_cast<uint8_t>(Int<0x16>(0x0000).ax);
+  uint16_t ax = Int<0x16>(0x0000).ax;
+  uint8_t ch = static_cast<uint8_t>(ax);
+  if (ch == 0) return static_cast<uint16_t>(0x100 | ax >> 8);
   return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 0x20) : ch;
 }
 
 // Base keys as VELKOR's page cycle takes them; true for Escape.
-bool Leave(uint8_t key) {
+bool Leave(uint16_t key) {
   if (key == 'B' || key == 'O' || key == 'D' || key == 'H') base = static_cast<uint8_t>(key + 0x20);
   return key == 0x1B;
 }
@@ -219,7 +225,7 @@ void OpenA() {
   Make(a.recognised, "erkannt      ", high);
   Make(a.notRecognised, "nicht erkannt      ", high);
   Make(a.bootDrive, "erkannt (?:)", high);
-  Frame("H A R D W A R E  -  K O N F I G U R A T I O N", false);
+  Frame("H A R D W A R E  -  K O N F I G U R A T I O N", true, 36, "<Escape>");
 }
 
 template <unsigned N>
@@ -341,7 +347,8 @@ void OpenE() {
     Make(e.source[i], kSourcesE[i], high);
   }
   Make(e.address, "                 ", high);
-  Frame("S C H N I T T S T E L L E N  -  P O R T A D R E S S E N", true);
+  Frame("S C H N I T T S T E L L E N  -  P O R T A D R E S S E N", true, 8,
+        " <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>");
 }
 
 // A word in the base, its letter and blanks to 17 characters, as cells.
@@ -370,6 +377,101 @@ void CycleE() {
     Row(kRowsE[i], e.label[i], Address(Peek16(0, static_cast<uint16_t>(0x0400 + 2 * (i - 2)))), e.source[i]);
 }
 
+// --- the dump viewer J ---
+
+// A dump row's cells: the offset, " ║ ", the sixteen bytes in hexadecimal
+// (a blank behind each, one more between the halves), "║ " and the bytes as
+// characters. The blanks and bars never change: they are made once.
+const uint8_t kDumpRow = 74;
+const uint8_t kHexAt[16] = {7, 10, 13, 16, 19, 22, 25, 28, 32, 35, 38, 41, 44, 47, 50, 53};
+const uint8_t kCharsAt = 58;
+
+struct PageJ {
+  uint16_t segment, offset;
+  uint8_t bytes[256];
+  uint32_t hexHigh[256], hexLow[256];  // each byte value's two digit cells
+  uint16_t shown[256];                 // each byte value as a character cell, a dot below 20h
+  uint16_t field[5];
+  uint16_t row[16][kDumpRow];
+} j;
+
+void MakeHex(uint32_t (&pairs)[256], uint8_t attribute) {
+  const char kHex[] = "0123456789ABCDEF";
+  for (unsigned v = 0; v < 256; ++v)
+    pairs[v] = static_cast<uint32_t>(static_cast<uint8_t>(kHex[v >> 4]) | attribute << 8) |
+               static_cast<uint32_t>(static_cast<uint8_t>(kHex[v & 15]) | attribute << 8) << 16;
+}
+
+void OpenJ() {
+  j.segment = 0;
+  j.offset = 0;
+  MakeHex(j.hexHigh, high);
+  MakeHex(j.hexLow, low);
+  for (unsigned v = 0; v < 256; ++v) j.shown[v] = static_cast<uint16_t>((v < 0x20 ? '.' : v) | high << 8);
+  for (uint8_t k = 0; k < 16; ++k) {
+    for (uint8_t i = 0; i < kDumpRow; ++i) j.row[k][i] = static_cast<uint16_t>(' ' | high << 8);
+    j.row[k][5] = j.row[k][kCharsAt - 2] = static_cast<uint16_t>(0xBA | high << 8);
+  }
+  Frame("S P E I C H E R  -  D U M P", false, 6,
+        "<S>egment       <O>ffset       <A>bsolut       <Cursor>       <Escape>");
+  Text(13, 7, low, "Segment: 0000h       Offset: 0000h       Absolut: 00000h");
+}
+
+// Home: the previous segment's first page, as in VELKOR (the bench types it
+// so both programs show the ROM: the first page holds vectors VELKOR.EXE
+// hooks itself).
+void Home() {
+  j.offset = 0;
+  j.segment = j.segment < 0x1000 ? 0xF000 : static_cast<uint16_t>(j.segment - 0x1000);
+}
+
+// A word as four digit cells at field.
+inline void Hex4(uint16_t* field, const uint32_t (&pairs)[256], uint16_t v) {
+  __builtin_memcpy(field, &pairs[v >> 8], 4);
+  __builtin_memcpy(field + 2, &pairs[v & 0xFF], 4);
+}
+
+void CycleJ() {
+  // The address line's three fields.
+  uint32_t linear = ((static_cast<uint32_t>(j.segment) << 4) + j.offset) & 0xFFFFFu;
+  Hex4(j.field, j.hexLow, j.segment);
+  Put(At(22, 7), j.field, 4);
+  Hex4(j.field, j.hexLow, j.offset);
+  Put(At(42, 7), j.field, 4);
+  j.field[0] = static_cast<uint16_t>(j.hexLow[static_cast<uint8_t>(linear >> 16)] >> 16);
+  Hex4(j.field + 1, j.hexLow, static_cast<uint16_t>(linear));
+  Put(At(63, 7), j.field, 5);
+  // The 256 bytes in one string move: a page is 100h-aligned, so it never
+  // crosses the segment's end.
+  {
+    uint16_t from = static_cast<uint16_t>(linear & 0xF), words = 64;
+    uint8_t* to = j.bytes;
+    asm volatile(
+        "movw %w3, %%fs\n\t"
+        "rep movsl %%fs:(%%si), %%es:(%%di)"
+        : "+S"(from), "+D"(to), "+c"(words)
+        : "r"(static_cast<uint16_t>(linear >> 4))
+        : "memory");
+  }
+  // The sixteen rows, a block move each.
+  const uint8_t* b = j.bytes;
+  uint16_t at = At(4, 8);
+  for (uint8_t k = 0; k < 16; ++k, at += 160) {
+    uint16_t* row = j.row[k];
+    Hex4(row, j.hexHigh, static_cast<uint16_t>(j.offset + 16u * k));
+    // Unrolled, so every cell's place is a constant: a byte is a load,
+    // two look-ups and two stores.
+#pragma GCC unroll 16
+    for (uint8_t i = 0; i < 16; ++i) {
+      uint8_t v = b[i];
+      __builtin_memcpy(row + kHexAt[i], &j.hexHigh[v], 4);
+      row[kCharsAt + i] = j.shown[v];
+    }
+    b += 16;
+    Put(at, row, kDumpRow);
+  }
+}
+
 }  // namespace
 
 extern "C" void ProgramMain(const uint8_t*, uint8_t) {
@@ -382,7 +484,7 @@ extern "C" void ProgramMain(const uint8_t*, uint8_t) {
   TitleBar();
   Clear(4, high);
   for (;;) {
-    uint8_t key = Poll();
+    uint16_t key = Poll();
     if (key == 0x1B) break;
     if (key == 'A') {
       OpenA();
@@ -392,6 +494,14 @@ extern "C" void ProgramMain(const uint8_t*, uint8_t) {
       OpenE();
       do CycleE();
       while (!Leave(Poll()));
+    } else if (key == 'J') {
+      OpenJ();
+      for (;;) {
+        CycleJ();
+        uint16_t pressed = Poll();
+        if (pressed == 0x1B) break;
+        if (pressed == kHome) Home();
+      }
     } else if (key >= 'B' && key <= 'Q') {
       // A page it does not model: only the polls, until Escape.
       while (!Leave(Poll())) {

@@ -3,7 +3,7 @@
 //
 //   velkor_dos_figures cycles [TICKS [PAGES]]  page cycles per second at a
 //                                      fixed 3000 instructions a millisecond (a 386SX),
-//                                      pages A and E beside CALIB.EXE's least work
+//                                      pages A, E and J beside CALIB.EXE's least work
 //   velkor_dos_figures soak [PASSES]   every page and back to the menu, PASSES
 //                                      times, at DOSBox's full speed
 #include <chrono>
@@ -40,16 +40,22 @@ int Differences(const vt::Snapshot& a, const vt::Snapshot& b) {
   return n;
 }
 
-// Pages A and E also run in CALIB.EXE, the least machine work of their
+// Pages A, E and J also run in CALIB.EXE, the least machine work of their
 // cycle, in the same DOSBox after VELKOR.EXE; their screens are compared.
+bool Calibrated(char page) { return page == 'A' || page == 'E' || page == 'J'; }
+
 int Cycles(int ticks, const std::string& pages) {
   vt::DosboxSession s;
   s.Cycles(kCyclesPerMs).TimeLimit(600).Then(CALIB_EXE).Idle();
   // Each window starts and ends at the first poll after a tick.
   std::string snapped;
   for (char p : pages) {
-    s.Keys(std::string(1, p)).Idle(3).Wait(55).Mark().Wait(ticks * 55).Mark();
-    if (p == 'A' || p == 'E') {
+    s.Keys(std::string(1, p)).Idle(3);
+    // The dump's first page shows the vectors VELKOR.EXE hooks itself
+    // (00h, 1Bh, 23h, 24h): Home takes both programs to the ROM's.
+    if (p == 'J') s.Key(sim::key::kHome).Idle(3);
+    s.Wait(55).Mark().Wait(ticks * 55).Mark();
+    if (Calibrated(p)) {
       s.Snap();
       snapped += p;
     }
