@@ -1,7 +1,6 @@
 #include "pages/hardware_configuration.h"
 
 #include "frame/state.h"
-#include "pages/row_texts.h"
 #include "probes/bios.h"
 #include "probes/configuration.h"
 #include "screen/format.h"
@@ -11,25 +10,26 @@
 namespace {
 
 const char kRecognised[] = "erkannt      ";
+const char kNotRecognised[] = "nicht erkannt      ";
 
-Text ComputerRow() { return ComputerTypeName(); }
-Text MonitorRow() { return MonitorTypeName(); }
-Text EgaVgaRow() { return FlagText(EgaVgaPresent(), kRecognised); }
-Text ActiveVideoRow() { return DisplayCombinationName(static_cast<int16_t>(DisplayCombination(1))); }
-Text AlternateVideoRow() { return DisplayCombinationName(static_cast<int16_t>(DisplayCombination(2))); }
+// The rows whose result is one of a few literals name it.
+const char* Recognised(bool on) { return on ? kRecognised : kNotRecognised; }
+const char* EgaVgaName() { return Recognised(EgaVgaPresent()); }
+const char* ActiveVideoName() { return DisplayCombinationName(static_cast<int16_t>(DisplayCombination(1))); }
+const char* AlternateVideoName() { return DisplayCombinationName(static_cast<int16_t>(DisplayCombination(2))); }
 Text BiosDateRow() { return BiosDateText(); }
-Text LightPenRow() { return FlagText(LightPenDetected(), kRecognised); }
-Text GamePortRow() { return FlagText(GamePortInstalled(), kRecognised); }
-Text CoprocessorRow() { return FlagText(CoprocessorInstalled(), kRecognised); }
+const char* LightPenName() { return Recognised(LightPenDetected()); }
+const char* GamePortName() { return Recognised(GamePortInstalled()); }
+const char* CoprocessorName() { return Recognised(CoprocessorInstalled()); }
 
-Text KeyboardRow() {
+const char* KeyboardName() {
   static const char* const kNames[] = {"XT-Tastatur  ", "AT-Tastatur  ", "MF-2 Tastatur"};
   return kNames[KeyboardType()];
 }
 
 // Function 3305h exists from DOS 4.00 on; below it the row names no drive.
 Text BootDriveRow() {
-  if (!DiskettesInstalled()) return FlagText(false, kRecognised);
+  if (!DiskettesInstalled()) return kNotRecognised;
   if (DosVersion >= 400 && BootDrive() != 0) {
     Text t = TrimBoth(kRecognised);
     t.Append(" (");
@@ -49,16 +49,16 @@ Text LogicalDriveRow() { return DecimalText(LogicalDriveCount()); }
 const char* KeyboardSource() { return KeyboardType() == 2 ? "0000h:0496h Byte" : "0000h:0497h Byte"; }
 
 const PageRow kRows[] = {
-    {"Computer-Typ:", ComputerRow, "F000h:FFFEh Byte"},
-    {"Monitor-Typ:", MonitorRow, "0000h:0488h Byte"},
-    {"EGA- oder VGA-Adapter:", EgaVgaRow, "0000h:04A8h Byte"},
-    {"Video-Konfiguration 1:", ActiveVideoRow, "Interrupt 10h"},
-    {"Video-Konfiguration 2:", AlternateVideoRow, "Interrupt 10h"},
+    {"Computer-Typ:", 0, "F000h:FFFEh Byte", ComputerTypeName},
+    {"Monitor-Typ:", 0, "0000h:0488h Byte", MonitorTypeName},
+    {"EGA- oder VGA-Adapter:", 0, "0000h:04A8h Byte", EgaVgaName},
+    {"Video-Konfiguration 1:", 0, "Interrupt 10h", ActiveVideoName},
+    {"Video-Konfiguration 2:", 0, "Interrupt 10h", AlternateVideoName},
     {"Datum der BIOS-Freigabe:", BiosDateRow, "F000h:FFF4h 8Bytes"},
-    {"Lightpen:", LightPenRow, "Interrupt 10h"},
-    {"Gameport:", GamePortRow, "Interrupt 11h"},
-    {"Co-Prozessor:", CoprocessorRow, "0000h:0410h Byte"},
-    {"Tastatur:", KeyboardRow, 0},
+    {"Lightpen:", 0, "Interrupt 10h", LightPenName},
+    {"Gameport:", 0, "Interrupt 11h", GamePortName},
+    {"Co-Prozessor:", 0, "0000h:0410h Byte", CoprocessorName},
+    {"Tastatur:", 0, 0, KeyboardName},
     {"Boot-Laufwerk:", BootDriveRow, "Interrupt 11h +DOS"},
     {"Disketten-Laufwerke:", DisketteRow, "Interrupt 11h"},
     {"Anzahl Festplatten:", FixedDiskRow, "DOS-Funktion 44h"},

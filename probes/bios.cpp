@@ -54,10 +54,10 @@ const char* const kCombinationNames[] = {
 };
 
 template <unsigned N>
-Text NameOf(const ByteName (&table)[N], uint8_t value) {
+const char* NameOf(const ByteName (&table)[N], uint8_t value) {
   for (const ByteName& e : table)
-    if (e.value == value) return Text(e.name);
-  return Text(kUnknown);
+    if (e.value == value) return e.name;
+  return kUnknown;
 }
 
 template <unsigned N>
@@ -94,7 +94,7 @@ uint16_t SerialStatus(uint8_t n) {
 
 uint16_t SerialPortAddress(uint8_t n) { return PortTableWord(0x0400, n); }
 
-Text ComputerTypeName() { return NameOf(kComputerTypes, PeekByte(kRom, 0xFFFE)); }
+const char* ComputerTypeName() { return NameOf(kComputerTypes, PeekByte(kRom, 0xFFFE)); }
 
 Text BiosDateText() {
   Text t;
@@ -146,7 +146,7 @@ uint16_t VideoRamSize() {
   return static_cast<uint16_t>(64u * (((b >> 5) & 0x03) + 1u));
 }
 
-Text MonitorTypeName() { return NameOf(kMonitorTypes, PeekByte(kBiosData, 0x0488)); }
+const char* MonitorTypeName() { return NameOf(kMonitorTypes, PeekByte(kBiosData, 0x0488)); }
 
 bool EgaVgaPresent() { return PeekByte(kBiosData, 0x04A8) != 0; }
 
@@ -169,7 +169,7 @@ uint16_t DisplayCombination(uint8_t which) {
   return which == 1 ? r.BL() : r.BH();
 }
 
-Text DisplayCombinationName(int16_t code) {
+const char* DisplayCombinationName(int16_t code) {
   const char* name = code < 0 ? 0 : Entry(kCombinationNames, static_cast<unsigned>(code));
-  return Text(name ? name : kUnknown);
+  return name ? name : kUnknown;
 }

@@ -20,7 +20,7 @@ uint16_t SerialPortAddress(uint8_t n);
 
 // --- machine identification ---
 
-Text ComputerTypeName();
+const char* ComputerTypeName();
 // The eight date characters of the ROM, or "nicht erkannt".
 Text BiosDateText();
 bool CoprocessorInstalled();
@@ -47,7 +47,7 @@ uint16_t ScreenBufferSize();
 uint16_t PageStartOffset();
 uint16_t CrtControllerPort();
 uint16_t VideoRamSize();  // KB: 64, 128, 192, 256 or 512
-Text MonitorTypeName();
+const char* MonitorTypeName();
 bool EgaVgaPresent();
 
 // --- the video BIOS (interrupt 10h) ---
@@ -61,4 +61,4 @@ uint8_t CurrentVideoModeNumber();
 bool LightPenDetected();
 // Function 1A00h: BL (which = 1) or BH; FFFFh when the BIOS lacks it.
 uint16_t DisplayCombination(uint8_t which);
-Text DisplayCombinationName(int16_t code);
+const char* DisplayCombinationName(int16_t code);

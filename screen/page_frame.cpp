@@ -375,7 +375,7 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
   if (row < 1 || row > kResultRows) return;
   FieldState* f = &table.field[(row - 1) * 3];
   CellImage* run = &table.runs[(row - 1) * 3];
-  f[0].literal = f[2].literal = 0;
+  f[0].literal = f[1].literal = f[2].literal = 0;
   const Text* texts[3] = {&label, &result, &source};
   for (uint8_t c = 0; c < 3; ++c) StoreText(f[c], run[c], *texts[c]);
 }
@@ -386,9 +386,12 @@ namespace {
 __attribute__((always_inline)) inline void StoreRow(FieldState* f, CellImage* run, const char* label, const Text& result,
                                                     const char* source) {
   StoreLiteral(f[0], run[0], label);
+  f[1].literal = 0;
   StoreField(f[1], run[1], result.ch, result.len);
   StoreLiteral(f[2], run[2], source);
 }
+
+void ClearRow(FieldState* f) { *f[0].text = *f[1].text = *f[2].text = 0; }
 
 }  // namespace
 
@@ -398,16 +401,27 @@ void SetRow(uint8_t row, const char* label, const Text& result, const char* sour
 }
 
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const char* (*sourceOf)()) {
-  ClearResultTable();
   SetStandardColumnHeads();
   if (count > kResultRows) count = kResultRows;
   FieldState* f = table.field;
   CellImage* run = table.runs;
+  // Each row is stored whole or cleared, and the rows behind the last
+  // cleared: the table holds nothing of another page.
   for (const PageRow* end = rows + count; rows != end; ++rows, f += 3, run += 3) {
     const PageRow& r = *rows;
-    if (!r.result) continue;
+    if (!r.result && !r.name) {
+      ClearRow(f);
+      continue;
+    }
     if (TestMode) ShowTestStatus(static_cast<uint8_t>((f - table.field) / 3 + 1));
-    Text result = r.result();
+    if (r.name && !resultWidth) {
+      const char* name = r.name();
+      StoreLiteral(f[0], run[0], r.label);
+      StoreLiteral(f[1], run[1], name);
+      StoreLiteral(f[2], run[2], r.source || !sourceOf ? r.source : sourceOf());
+      continue;
+    }
+    Text result = r.result ? r.result() : Text(r.name());
     if (result.len < resultWidth) {
       // PadRight in place: blanks up to the width.
       __builtin_memset(result.ch + result.len, ' ', resultWidth - result.len);
@@ -415,4 +429,5 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const
     }
     StoreRow(f, run, r.label, result, r.source || !sourceOf ? r.source : sourceOf());
   }
+  for (FieldState* last = table.field + kFields; f != last; f += 3) ClearRow(f);
 }

@@ -38,10 +38,13 @@ void ShowMessage(uint8_t row, const Text& text);
 // A row of a page whose result is read anew on every cycle. A row without a
 // result function stays empty and takes no reading step; a row without a
 // source takes it from the page's sourceOf, after its result has been read.
+// A result that is always one of a few literals comes from name instead:
+// the field keeps the literal, as it keeps a label, with no text made of it.
 struct PageRow {
   const char* label;
   Text (*result)();
   const char* source;
+  const char* (*name)() = 0;
 };
 // Clears the table, sets the standard column heads and fills the rows in
 // order, row i + 1 from rows[i], each after its trace step (its row number).

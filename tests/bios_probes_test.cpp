@@ -185,7 +185,7 @@ TEST_F(Probes, ComputerTypeByModelByte) {
   };
   for (const Case& c : cases) {
     pc().Store8(0xFFFFE, c.model);
-    EXPECT_EQ(Utf8(ComputerTypeName()), c.name) << std::hex << int(c.model);
+    EXPECT_EQ(Utf8(Text(ComputerTypeName())), c.name) << std::hex << int(c.model);
   }
 }
 
@@ -230,7 +230,7 @@ TEST_F(Probes, VideoFieldsOfTheBiosDataArea) {
                   {0xFA, "nicht erkannt"}, {0x09, "nicht erkannt"}, {0x00, "nicht erkannt"}};
   for (const MonitorCase& c : monitors) {
     pc().Store8(0x488, c.switches);
-    EXPECT_EQ(Utf8(MonitorTypeName()), c.name) << std::hex << int(c.switches);
+    EXPECT_EQ(Utf8(Text(MonitorTypeName())), c.name) << std::hex << int(c.switches);
   }
   pc().StoreBytes(0x4A8, "\x00\x01\x00\xC0", 4);
   EXPECT_FALSE(EgaVgaPresent());  // only the first byte counts
@@ -296,7 +296,7 @@ TEST_F(Probes, DisplayCombinationAndItsMissingFunction) {
   EXPECT_EQ(DisplayCombination(1), 0xFFFF);
   Use("xt");
   EXPECT_EQ(DisplayCombination(1), 0xFFFF);
-  EXPECT_EQ(Utf8(DisplayCombinationName(static_cast<int16_t>(DisplayCombination(1)))), "nicht erkannt");
+  EXPECT_EQ(Utf8(Text(DisplayCombinationName(static_cast<int16_t>(DisplayCombination(1))))), "nicht erkannt");
 }
 
 TEST_F(Probes, DisplayCombinationNames) {
@@ -311,7 +311,7 @@ TEST_F(Probes, DisplayCombinationNames) {
       {12, "MCGA mit Farb-Monitor"}, {13, "nicht erkannt"},        {255, "nicht erkannt"},
       {-1, "nicht erkannt"},         {256, "nicht erkannt"},       {-32768, "nicht erkannt"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8(DisplayCombinationName(c.code)), c.name) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(Utf8(Text(DisplayCombinationName(c.code))), c.name) << c.code;
 }
 
 TEST_F(Probes, LightPenOnlyWhenAhComesBackAs01h) {
@@ -343,7 +343,7 @@ TEST_F(Probes, WhatTheProfilesShow) {
   };
   for (const Case& c : cases) {
     Use(c.profile);
-    EXPECT_EQ(Utf8(ComputerTypeName()), c.type) << c.profile;
+    EXPECT_EQ(Utf8(Text(ComputerTypeName())), c.type) << c.profile;
     EXPECT_EQ(Utf8(BiosDateText()), c.date) << c.profile;
     EXPECT_EQ(BiosVideoMode(), c.mode) << c.profile;
     EXPECT_EQ(CurrentVideoModeNumber(), c.mode) << c.profile;
@@ -352,7 +352,7 @@ TEST_F(Probes, WhatTheProfilesShow) {
     EXPECT_EQ(CharacterHeight(), c.height) << c.profile;
     EXPECT_EQ(CrtControllerPort(), c.crtc) << c.profile;
     EXPECT_EQ(VideoRamSize(), c.ramKb) << c.profile;
-    EXPECT_EQ(Utf8(MonitorTypeName()), c.monitor) << c.profile;
+    EXPECT_EQ(Utf8(Text(MonitorTypeName())), c.monitor) << c.profile;
     EXPECT_EQ(EgaVgaPresent(), c.egaVga) << c.profile;
     EXPECT_EQ(DisplayCombination(1), c.combination) << c.profile;
     EXPECT_EQ(Utf8(InitialVideoModeName()), c.initial) << c.profile;
