@@ -199,3 +199,59 @@ TEST(ResultTableRedraw, AValueThatGainsAndLosesAControl) {
 }
 
 }  // namespace
+
+// Rows named by a literal and rows of texts sharing fields, table after
+// table: a field that held a literal and then a text shows the literal
+// again when it comes back, and rows a table leaves empty show nothing of
+// the one before.
+namespace named {
+const char kOn[] = "erkannt      ";
+const char kOff[] = "nicht erkannt      ";
+bool on = true;
+const char* Flag() { return on ? kOn : kOff; }
+Text Other() { return Text("anders"); }
+Text Number() { return Text("42"); }
+const PageRow kNamed[] = {{"Zeile:", 0, "Quelle", Flag}, {"Zwei:", Number, "Q2"}, {"Drei:", 0, "Q3", Flag}};
+const PageRow kTexts[] = {{"Zeile:", Other, "Quelle"}, {"", 0, ""}};
+}  // namespace named
+
+TEST(ResultTableRedraw, NamedRowsAfterTextsInTheSameFields) {
+  Machine m;
+  struct Step {
+    const PageRow* rows;
+    uint8_t count;
+    bool on;
+    bool viaSetRow;  // row 1 stored as three texts afterwards
+    std::string rows9to11[3];
+  } steps[] = {
+      {named::kNamed, 3, true, false,
+       {"    Zeile:                        erkannt                  Quelle", "    Zwei:                         42                       Q2",
+        "    Drei:                         erkannt                  Q3"}},
+      {named::kNamed, 3, false, false,
+       {"    Zeile:                        nicht erkannt            Quelle", "    Zwei:                         42                       Q2",
+        "    Drei:                         nicht erkannt            Q3"}},
+      {named::kTexts, 2, false, false, {"    Zeile:                        anders                   Quelle", "", ""}},
+      {named::kNamed, 3, false, false,
+       {"    Zeile:                        nicht erkannt            Quelle", "    Zwei:                         42                       Q2",
+        "    Drei:                         nicht erkannt            Q3"}},
+      {named::kNamed, 3, false, true,
+       {"    Erste:                        Wert                     Q", "    Zwei:                         42                       Q2",
+        "    Drei:                         nicht erkannt            Q3"}},
+      {named::kNamed, 1, false, false, {"    Zeile:                        nicht erkannt            Quelle", "", ""}},
+  };
+  for (const Step& st : steps) {
+    named::on = st.on;
+    UseHighIntensity();
+    ClearWindow();
+    FillPageRows(st.rows, st.count);
+    if (st.viaSetRow) SetRow(1, Text("Erste:"), Text("Wert"), Text("Q"));
+    RedrawResultTable();
+    vt::Snapshot s = vt::Capture(m.pc);
+    for (int i = 0; i < 3; ++i) {
+      std::string row = Cells(s, 1, 9 + i, 80);
+      row.erase(row.find_last_not_of(' ') + 1);
+      EXPECT_EQ(row, st.rows9to11[i]) << "row " << 9 + i << "\n" << s.Dump();
+    }
+    EXPECT_EQ(s.AttrOf(35, 9, 7), TextAttribute);
+  }
+}
