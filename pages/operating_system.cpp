@@ -10,6 +10,7 @@
 namespace {
 
 const char kActive[] = "aktiv      ";
+const char kInactive[] = "nicht aktiv      ";
 const char kFromDos33[] = "(ab DOS V 3.3)";
 
 Text VersionRow() { return "  " + DosVersionText(); }
@@ -33,15 +34,15 @@ Text DriveRow() {
   return t;
 }
 
-Text BreakRow() { return FlagText(BreakCheckOn(), kActive); }
-Text VerifyRow() { return FlagText(VerifyOn(), kActive); }
+const char* BreakName() { return BreakCheckOn() ? kActive : kInactive; }
+const char* VerifyName() { return VerifyOn() ? kActive : kInactive; }
 
 // Padded to the longest name: a strategy changed while the page is shown
 // would otherwise leave "best fitt".
-Text StrategyRow() {
+const char* StrategyName() {
   static const char* const kNames[] = {"first fit  ", "best fit   ", "last fit   "};
   uint16_t s = AllocationStrategy();
-  return s < 3 ? Text(kNames[s]) : Text("(unbekannt)");
+  return s < 3 ? kNames[s] : "(unbekannt)";
 }
 
 Text DateRow() { return NumericDateText(); }
@@ -73,9 +74,9 @@ const PageRow kRows[] = {
     {"Codepage aktuell:", ActiveCodePageRow, "DOS-Funktion 66h"},
     {"Parameter-Zeichen:", SwitchCharRow, "DOS-Funktion 37h"},
     {"Aktuelles Laufwerk:", DriveRow, "DOS-Funktion 19h"},
-    {"Break-Test:", BreakRow, "DOS-Funktion 33h"},
-    {"Verify-Test:", VerifyRow, "DOS-Funktion 54h"},
-    {"Allocation-Strategie:", StrategyRow, "DOS-Funktion 58h"},
+    {"Break-Test:", 0, "DOS-Funktion 33h", BreakName},
+    {"Verify-Test:", 0, "DOS-Funktion 54h", VerifyName},
+    {"Allocation-Strategie:", 0, "DOS-Funktion 58h", StrategyName},
     {"System-Datum:", DateRow, "DOS-Funktion 2Ah"},
     {"System-Zeit:", TimeRow, "DOS-Funktion 2Ch"},
     {"Timer-Ticks:", TicksRow, "0000h:046Ch Long"},

@@ -3,9 +3,4 @@
 #include "screen/format.h"
 #include "screen/text_basics.h"
 
-Text FlagText(bool on, const char* positive) {
-  if (on) return Text(positive);
-  return "nicht " + Text(positive);
-}
-
 Text DecimalRight(uint32_t value, uint8_t width) { return PadLeft(DecimalText(value), ' ', width); }
