@@ -414,20 +414,22 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const
       continue;
     }
     if (TestMode) ShowTestStatus(static_cast<uint8_t>((f - table.field) / 3 + 1));
-    if (r.name && !resultWidth) {
+    const char* source = r.source;
+    if (!r.result) {
+      // A name stands as it is: it carries its own blanks.
       const char* name = r.name();
       StoreLiteral(f[0], run[0], r.label);
       StoreLiteral(f[1], run[1], name);
-      StoreLiteral(f[2], run[2], r.source || !sourceOf ? r.source : sourceOf());
+      StoreLiteral(f[2], run[2], source || !sourceOf ? source : sourceOf());
       continue;
     }
-    Text result = r.result ? r.result() : Text(r.name());
+    Text result = r.result();
     if (result.len < resultWidth) {
       // PadRight in place: blanks up to the width.
       __builtin_memset(result.ch + result.len, ' ', resultWidth - result.len);
       result.len = resultWidth;
     }
-    StoreRow(f, run, r.label, result, r.source || !sourceOf ? r.source : sourceOf());
+    StoreRow(f, run, r.label, result, source || !sourceOf ? source : sourceOf());
   }
   for (FieldState* last = table.field + kFields; f != last; f += 3) ClearRow(f);
 }
