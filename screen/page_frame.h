@@ -39,7 +39,8 @@ void ShowMessage(uint8_t row, const Text& text);
 // result function stays empty and takes no reading step; a row without a
 // source takes it from the page's sourceOf, after its result has been read.
 // A result that is always one of a few literals comes from name instead:
-// the field keeps the literal, as it keeps a label, with no text made of it.
+// the field keeps the literal, as it keeps a label, with no text made of it
+// (nor padded to a resultWidth: such literals carry their own blanks).
 struct PageRow {
   const char* label;
   Text (*result)();
