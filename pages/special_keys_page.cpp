@@ -9,78 +9,77 @@ namespace {
 
 // The trailing blanks let the shorter text cover the longer one, as the
 // table is redrawn without clearing.
-Text OnOffText(bool on) { return on ? Text("aktiv      ") : Text("nicht aktiv      "); }
-Text PressedText(bool down) { return down ? Text("gedrückt      ") : Text("nicht gedrückt      "); }
+const char kOn[] = "aktiv      ";
+const char kOff[] = "nicht aktiv      ";
+const char kDown[] = "gedrückt      ";
+const char kUp[] = "nicht gedrückt      ";
+const char* OnOff(bool on) { return on ? kOn : kOff; }
+const char* Pressed(bool down) { return down ? kDown : kUp; }
 
-// A row whose label carries "links" and "rechts" for the side that is down.
-struct SideRow {
-  Text label;
-  Text result;
+struct KeyRow;
+// Each row stores itself: most name their result by a literal.
+typedef void (*RowStore)(uint8_t row, const KeyRow& k);
+struct KeyRow {
+  const char* label;  // for Shift, Alt and Ctrl the label without sides
+  RowStore store;
+  const char* source;
 };
+
+void Named(uint8_t row, const KeyRow& k, const char* name) { SetNamedRow(row, k.label, name, k.source); }
+void Bits(uint8_t row, const KeyRow& k, const Text& bits) { SetRow(row, k.label, bits, k.source); }
 
 ShortText<25> InsertWord(const ShortText<25>& label, uint8_t before, const char* word) {
   return label.Copy(1, before - 1) + word + label.Copy(before, 255);
 }
 
-SideRow WithSides(const char* label, bool down, bool left, bool right) {
-  ShortText<25> l(label);
+// A row whose label carries "links" and "rechts" for the side that is down.
+void Sides(uint8_t row, const KeyRow& k, bool down, bool left, bool right) {
+  ShortText<25> l(k.label);
   if (left) l = InsertWord(l, 12, "links");
   if (right) l = InsertWord(l, 20, "rechts");
-  SideRow r = {l, PressedText(down)};
-  return r;
+  SetRow(row, l, Text(Pressed(down)), Text(k.source));
 }
 
 // Each reads its probes in the order of the page: the combined bit first,
 // then the left and the right side. The sides of Alt and Ctrl come from
 // function 12h only where the BIOS has it; otherwise 0417h alone gives the
 // row, without side words.
-SideRow ShiftRow() {
+void ShiftRow(uint8_t row, const KeyRow& k) {
   bool left = LeftShiftDown();
   bool right = RightShiftDown();
-  return WithSides("Shift:                   ", left || right, left, right);
+  Sides(row, k, left || right, left, right);
 }
-SideRow AltRow() {
+void AltRow(uint8_t row, const KeyRow& k) {
   bool alt = AltDown();
   bool sides = EnhancedKeyboardBios();
   bool left = sides && LeftAltDown();
   bool right = sides && RightAltDown();
-  return WithSides("Alternate:               ", alt || left || right, left, right);
+  Sides(row, k, alt || left || right, left, right);
 }
-SideRow CtrlRow() {
+void CtrlRow(uint8_t row, const KeyRow& k) {
   bool ctrl = CtrlDown();
   bool sides = EnhancedKeyboardBios();
   bool left = sides && LeftCtrlDown();
   bool right = sides && RightCtrlDown();
-  return WithSides("Controll:                ", ctrl || left || right, left, right);
+  Sides(row, k, ctrl || left || right, left, right);
 }
 
-typedef SideRow (*RowValue)();
-
-SideRow Fixed(Text result) {
-  SideRow r = {Text(), result};
-  return r;
-}
-SideRow NumLockRow() { return Fixed(OnOffText(NumLockOn())); }
-SideRow CapsLockRow() { return Fixed(OnOffText(CapsLockOn())); }
-SideRow ScrollLockRow() { return Fixed(OnOffText(ScrollLockOn())); }
-SideRow InsertRow() { return Fixed(OnOffText(InsertOn())); }
-SideRow CtrlNumLockRow() { return Fixed(PressedText(CtrlNumLockFlag())); }
-SideRow SysReqRow() { return Fixed(PressedText(EnhancedKeyboardBios() && SysReqDown())); }
+void NumLockRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(NumLockOn())); }
+void CapsLockRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(CapsLockOn())); }
+void ScrollLockRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(ScrollLockOn())); }
+void InsertRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(InsertOn())); }
+void CtrlNumLockRow(uint8_t row, const KeyRow& k) { Named(row, k, Pressed(CtrlNumLockFlag())); }
+void SysReqRow(uint8_t row, const KeyRow& k) { Named(row, k, Pressed(EnhancedKeyboardBios() && SysReqDown())); }
 // What a BIOS without function 12h leaves in AX is no state at all.
-SideRow ExtStateRow() {
-  return Fixed(EnhancedKeyboardBios() ? BinaryWord(BiosExtShiftState()) : Text("(nicht vorhanden)"));
+void ExtStateRow(uint8_t row, const KeyRow& k) {
+  if (EnhancedKeyboardBios()) Bits(row, k, BinaryWord(BiosExtShiftState()));
+  else Named(row, k, "(nicht vorhanden)");
 }
-SideRow StateRow() { return Fixed(BinaryByte(BiosShiftState())); }
-SideRow Flags1Row() { return Fixed(BinaryByte(KeyboardFlags1())); }
-SideRow Flags2Row() { return Fixed(BinaryByte(KeyboardFlags2())); }
-SideRow Flags3Row() { return Fixed(BinaryByte(KeyboardFlags3())); }
-SideRow Flags4Row() { return Fixed(BinaryByte(KeyboardFlags4())); }
-
-struct KeyRow {
-  const char* label;  // 0: the value gives the label
-  RowValue value;
-  const char* source;
-};
+void StateRow(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(BiosShiftState())); }
+void Flags1Row(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(KeyboardFlags1())); }
+void Flags2Row(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(KeyboardFlags2())); }
+void Flags3Row(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(KeyboardFlags3())); }
+void Flags4Row(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(KeyboardFlags4())); }
 
 const char kFlags1[] = "0000h:0417h Byte";
 const char kKeyboardBios[] = "Interrupt 16h";
@@ -91,9 +90,9 @@ const KeyRow kRows[kResultRows] = {
     {"Caps-Lock:", CapsLockRow, kFlags1},
     {"Scroll-Lock:", ScrollLockRow, kFlags1},
     {"Insert:", InsertRow, kFlags1},
-    {0, ShiftRow, kFlags1},
-    {0, AltRow, kFlags1},
-    {0, CtrlRow, kFlags1},
+    {"Shift:                   ", ShiftRow, kFlags1},
+    {"Alternate:               ", AltRow, kFlags1},
+    {"Controll:                ", CtrlRow, kFlags1},
     {"Controll + Num-Lock:", CtrlNumLockRow, "0000h:0471h Byte"},
     {"Sys-Request:", SysReqRow, kKeyboardBios},
     {"Status Funktion 12h:", ExtStateRow, kKeyboardBios},
@@ -107,16 +106,12 @@ const KeyRow kRows[kResultRows] = {
 }  // namespace
 
 void SpecialKeysPage() {
-  ClearResultTable();
+  // Every row is stored on every cycle: nothing to clear first.
   SetStandardColumnHeads();
   for (uint8_t i = 0; i < kResultRows; ++i) {
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
-    SideRow v = kRows[i].value();
-    if (kRows[i].label)
-      SetRow(row, kRows[i].label, v.result, kRows[i].source);
-    else
-      SetRow(row, v.label, v.result, Text(kRows[i].source));
+    kRows[i].store(row, kRows[i]);
   }
   SetPageTitle("T A S T A T U R  -  S T A T U S");
 }

@@ -400,6 +400,15 @@ void SetRow(uint8_t row, const char* label, const Text& result, const char* sour
   StoreRow(&table.field[(row - 1) * 3], &table.runs[(row - 1) * 3], label, result, source);
 }
 
+void SetNamedRow(uint8_t row, const char* label, const char* name, const char* source) {
+  if (row < 1 || row > kResultRows) return;
+  FieldState* f = &table.field[(row - 1) * 3];
+  CellImage* run = &table.runs[(row - 1) * 3];
+  StoreLiteral(f[0], run[0], label);
+  StoreLiteral(f[1], run[1], name);
+  StoreLiteral(f[2], run[2], source);
+}
+
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const char* (*sourceOf)()) {
   SetStandardColumnHeads();
   if (count > kResultRows) count = kResultRows;
