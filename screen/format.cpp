@@ -49,7 +49,16 @@ Text FormatInBase(uint16_t value, uint8_t size) {
     for (uint8_t i = count; i > 0; --i, v = static_cast<uint16_t>(v / 10u)) t.ch[i - 1] = static_cast<uint8_t>('0' + v % 10u);
   }
   t.ch[count] = DisplayBase;
-  __builtin_memset(t.ch + count + 1, ' ', kWidth - count - 1u);
+  // The blanks as four whole words, whatever their number (two digits, a
+  // hexadecimal byte, leave the most): what lies beyond the length is not
+  // shown.
+  static_assert(kWidth - 2 - 1 <= 16, "the blanks fit the words");
+  const uint32_t kBlanks = 0x20202020u;
+  uint8_t* blanks = t.ch + count + 1;
+  __builtin_memcpy(blanks, &kBlanks, 4);
+  __builtin_memcpy(blanks + 4, &kBlanks, 4);
+  __builtin_memcpy(blanks + 8, &kBlanks, 4);
+  __builtin_memcpy(blanks + 12, &kBlanks, 4);
   t.len = kWidth;
   return t;
 }

@@ -361,6 +361,8 @@ void SetPageTitle(const Text& title) {
 }
 
 void SetColumnHeads(const char* left, const char* middle, const char* right) {
+  // Most cycles: the heads the page had the cycle before.
+  if (left == headLiterals[0] && middle == headLiterals[1] && right == headLiterals[2]) return;
   const char* heads[3] = {left, middle, right};
   for (uint8_t i = 0; i < 3; ++i) {
     if (heads[i] == headLiterals[i]) continue;
