@@ -73,7 +73,11 @@ void WriteCharAt(uint8_t column, uint8_t row, uint8_t ch) {
   WriteChar(ch);
 }
 
-Text Decimal3(uint8_t v) { return PadLeft(DecimalText(v), ' ', 3); }
+Text Decimal3(uint8_t v) {
+  Text t = DecimalText(v);
+  PadLeftInPlace(t, ' ', 3);
+  return t;
+}
 
 void DrawEntries() {
   for (uint8_t k = 0; k < kEntries; ++k) {

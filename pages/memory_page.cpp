@@ -28,8 +28,19 @@ Text SignedText(int32_t v) {
 }
 
 // Decimal, right-aligned in 6, whatever DisplayBase is.
-Text Kilobytes(int32_t v) { return PadLeft(SignedText(v), ' ', 6) + " Kilobyte"; }
-Text KilobytesOf(uint32_t v) { return PadLeft(DecimalText(v), ' ', 6) + " Kilobyte"; }
+// Built in one text: no copies of it on the way.
+Text Kilobytes(int32_t v) {
+  Text t = SignedText(v);
+  PadLeftInPlace(t, ' ', 6);
+  t.Append(" Kilobyte");
+  return t;
+}
+Text KilobytesOf(uint32_t v) {
+  Text t = DecimalText(v);
+  PadLeftInPlace(t, ' ', 6);
+  t.Append(" Kilobyte");
+  return t;
+}
 
 // Every call of a manager's interrupt tests its vector again first, and the
 // manager's name behind it: a BIOS points unused vectors at a bare IRET,

@@ -83,14 +83,17 @@ Text DecimalText(uint32_t value) {
   return t;
 }
 
+void PadLeftInPlace(Text& t, uint8_t ch, uint8_t width) {
+  if (t.len >= width) return;
+  uint8_t pad = static_cast<uint8_t>(width - t.len);
+  __builtin_memmove(t.ch + pad, t.ch, t.len);
+  __builtin_memset(t.ch, ch, pad);
+  t.len = width;
+}
+
 Text DecimalDigits(uint32_t value, uint8_t width) {
   Text t = DecimalText(value);
-  if (t.len < width) {
-    uint8_t pad = static_cast<uint8_t>(width - t.len);
-    __builtin_memmove(t.ch + pad, t.ch, t.len);
-    __builtin_memset(t.ch, '0', pad);
-    t.len = width;
-  }
+  PadLeftInPlace(t, '0', width);
   return t;
 }
 

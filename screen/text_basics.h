@@ -18,3 +18,5 @@ Text MonthName(uint8_t month);
 Text DecimalText(uint32_t value);
 // Decimal digits with leading zeros up to width.
 Text DecimalDigits(uint32_t value, uint8_t width);
+// The text moved right to width, ch in front (no copy of it made).
+void PadLeftInPlace(Text& t, uint8_t ch, uint8_t width);
