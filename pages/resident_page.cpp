@@ -34,24 +34,19 @@ const ResidentRow kRows[kResultRows] = {
 
 // The blanks cover the tail of "nicht aktiv" left from an earlier cycle.
 const char kActive[] = "aktiv      ";
+const char kInactive[] = "nicht aktiv      ";
 
 }  // namespace
 
 void ResidentProgramsPage() {
-  ClearResultTable();
+  // Every row is stored on every cycle: nothing to clear first.
   SetStandardColumnHeads();
   for (uint8_t i = 0; i < kResultRows; ++i) {
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
     const ResidentRow& r = kRows[i];
-    Text result;
-    if (DosVersion < r.minimumDos) {
-      result = r.versionText;
-    } else {
-      result = kActive;
-      if (!r.probe()) result = "nicht " + result;
-    }
-    SetRow(row, r.label, result, "Interrupt 2Fh");
+    const char* name = DosVersion < r.minimumDos ? r.versionText : r.probe() ? kActive : kInactive;
+    SetNamedRow(row, r.label, name, "Interrupt 2Fh");
   }
   SetPageTitle("B E T R I E B S S Y S T E M   P R O G R A M M E");
 }
