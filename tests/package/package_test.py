@@ -78,6 +78,32 @@ try:
                 env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
         check("man page renders", p.returncode == 0 and p.stderr == b"", p.stderr.decode())
 
+    # Installed again over it: an installed file the user changed is
+    # replaced, and nothing is added.
+    changed = os.path.join(prefix, "share/doc/velkor/README.md")
+    with open(changed, "wb") as f:
+        f.write(b"changed\n")
+    # Changed long ago: CMake takes files whose times lie within a second
+    # of each other for the same, and the sources may just have been touched.
+    os.utime(changed, (1000000000, 1000000000))
+    p = run(["cmake", "--install", BUILD, "--prefix", prefix])
+    check("cmake --install again", p.returncode == 0, p.stderr.decode())
+    check("README replaced",
+          read(os.path.join(prefix, "share/doc/velkor/README.md")) == read(os.path.join(SOURCE, "README.md")))
+    again = sorted(os.path.relpath(os.path.join(d, f), prefix) for d, _, fs in os.walk(prefix) for f in fs)
+    check("installed files again", again == files, repr(again))
+    # Removed as the read-me says: the four files and VELKOR's two folders;
+    # what stays are only the prefix's common folders, empty.
+    for f in files:
+        os.remove(os.path.join(prefix, f))
+    for d in ("share/velkor", "share/doc/velkor"):
+        os.rmdir(os.path.join(prefix, d))
+    left = sorted(os.path.relpath(os.path.join(d, x), prefix) for d, ds, fs in os.walk(prefix) for x in ds + fs)
+    check("nothing left after the removal",
+          set(left) <= {"bin", "share", "share/doc", "share/man", "share/man/man1"}, repr(left))
+    check("README names the removal", "`P/share/velkor` and `P/share/doc/velkor`" in
+          read(os.path.join(SOURCE, "README.md")).decode("utf-8").replace("\n  ", " "))
+
     # --- the packages ---
     dist = os.path.join(work, "dist")
     # In a zone east of UTC (a POSIX rule, no zone file needed): the packages
