@@ -92,14 +92,15 @@ __attribute__((noinline)) void WriteHeader() {
 
 void ReportPlace(uint8_t column, uint8_t windowRow, const uint8_t* p, uint8_t n) {
   if (windowRow < kFirstTableRow || windowRow >= kFirstTableRow + kResultRows) return;
-  // The characters a console, a printer or TYPE would act on (bell to
-  // return, end of file, escape) become blanks; the screen shows most of them
-  // blank too. The other low codes are glyphs, the arrowheads among them.
+  // The characters a console, a printer or TYPE would act on become blanks:
+  // bell to return, a printer's SO, SI, DC1 to DC4, CAN and DEL, end of
+  // file, escape. The other low codes are glyphs, the arrowheads among them.
+  const uint32_t kActsOn = 0x0D1EFF81;  // one bit per code below 20h
   uint8_t plain[kLineWidth];
   if (n > sizeof plain) n = sizeof plain;
   for (uint8_t i = 0; i < n; ++i) {
     uint8_t c = p[i];
-    bool acts = c == 0x00 || (c >= 0x07 && c <= 0x0D) || c == 0x1A || c == 0x1B;
+    bool acts = c < 0x20 ? (kActsOn >> c) & 1 : c == 0x7F;
     plain[i] = acts ? ' ' : c;
   }
   Place(rows[windowRow - kFirstTableRow], column, plain, n);

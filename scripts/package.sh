@@ -37,6 +37,9 @@ version=2.02
 # The date of the sources, so the same sources give the same packages.
 date="$(git -C "$root" log -1 --format=%cs 2>/dev/null || date -u +%F)"
 stamp="${date}T00:00:00Z"
+# mtools and CPack date what they make by these, not by the clock and zone
+# of the build: the volume label, the diskette's files, the .deb's members.
+export SOURCE_DATE_EPOCH="$(date -u -d "$stamp" +%s)" TZ=UTC
 
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT

@@ -262,6 +262,45 @@ TEST(Report, CodePageAndTheTraceSwitch) {
   EXPECT_EQ(s.pc().standardOutput, "");
 }
 
+// Page O's characters of the keyboard buffer, in the report as DOS gets it
+// for a file, a printer (VELKOR /R > PRN) or TYPE: a control code that one
+// of them acts on (a printer's SO, SI, DC1 to DC4, CAN and DEL among them)
+// is a blank; the other low codes and every glyph stay as the screen shows
+// them. The buffer holds old keys, Ctrl and Alt combinations among them.
+TEST(Report, BufferCharactersThatAConsoleOrPrinterActsOnAreBlanks) {
+  const std::vector<std::vector<uint8_t>> runs = {
+      {0x00, 0x01, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13},
+      {0x14, 0x15, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x7F, 0x41, 0x84, 0xE0, 0x03}};
+  auto acted = [](uint8_t c) {
+    return c == 0x00 || (c >= 0x07 && c <= 0x0F) || (c >= 0x11 && c <= 0x14) || c == 0x18 || c == 0x1A ||
+           c == 0x1B || c == 0x7F;
+  };
+  for (const std::vector<uint8_t>& codes : runs) {
+    vt::Session s;
+    s.Idle(1000);  // page O looks at the keyboard once
+    // Old entries of an empty buffer: head and tail together.
+    for (size_t k = 0; k < codes.size(); ++k) {
+      s.pc().Store8(0x41E + 2 * k, codes[k]);
+      s.pc().Store8(0x41F + 2 * k, 0x20);
+    }
+    s.pc().Store8(0x41A, 0x1E), s.pc().Store8(0x41B, 0), s.pc().Store8(0x41C, 0x1E), s.pc().Store8(0x41D, 0);
+    ASSERT_EQ(s.Run({"/R"}), 0);
+    const std::string& out = s.pc().standardOutput;
+    size_t from = out.find("\r\n    ASCII:");
+    ASSERT_NE(from, std::string::npos);
+    from += 2;
+    std::string line = out.substr(from, out.find("\r\n", from) - from);
+    for (size_t k = 0; k < codes.size(); ++k) {
+      size_t at = 13 + 4 * k;  // the character's column 12 + 4k + 2, from 0
+      uint8_t got = at < line.size() ? static_cast<uint8_t>(line[at]) : ' ';
+      EXPECT_EQ(got, acted(codes[k]) ? ' ' : codes[k]) << "entry " << k << ", code " << int(codes[k]);
+    }
+    // The entry's number still says what it holds.
+    EXPECT_NE(out.find("    LSB  :" + std::string(codes[0] < 10 ? "   " : "  ") + std::to_string(codes[0])),
+              std::string::npos);
+  }
+}
+
 // Writes that DOS refuses: a handle error, a full disk that takes nothing,
 // one that takes part of a line. The report stops, what was written stays,
 // the message goes to standard error and the exit code is 1.

@@ -123,6 +123,35 @@ TEST(DosReport, TheTraceSwitchBesideTheReportWritesNoTrace) {
   }
 }
 
+// Old keys in BIOS's buffer, put there by a small program before VELKOR
+// runs: in the report a printer's or console's control code is a blank, a
+// glyph stays (as on the simulated PC: report_test.cpp).
+TEST(DosReport, BufferControlCodesAreBlanks) {
+  const uint8_t codes[16] = {0x13, 0x0F, 0x7F, 0x1E, 0x03, 0x18, 0x0E, 0x11,
+                             0x12, 0x14, 0x1A, 0x1B, 0x41, 0x84, 0x10, 0x1F};
+  const bool blank[16] = {true, true, true, false, false, true, true, true,
+                          true, true, true, true, false, false, false, false};
+  // push 40h, pop es; copy 16 words from the table to 001Eh; head and tail
+  // at 001Eh (nothing waiting); int 20h. The table follows at 011Fh.
+  std::string com("\x6A\x40\x07\xBE\x1F\x01\xBF\x1E\x00\xB9\x10\x00\xFC\xF3\xA5"
+                  "\x26\xC7\x06\x1A\x00\x1E\x00\x26\xC7\x06\x1C\x00\x1E\x00\xCD\x20", 31);
+  for (uint8_t c : codes) com += std::string{static_cast<char>(c), '\x20'};
+  vt::DosboxSession s;
+  s.AddFile("FILLBUF.COM", com).Before("FILLBUF");
+  s.Idle(1000);  // page O looks at the keyboard once
+  ASSERT_EQ(s.Run("/R > REPORT.TXT"), 0);
+  std::string out = s.File("REPORT.TXT");
+  size_t from = out.find("\r\n    ASCII:");
+  ASSERT_NE(from, std::string::npos) << out;
+  from += 2;
+  std::string line = out.substr(from, out.find("\r\n", from) - from);
+  for (size_t k = 0; k < 16; ++k) {
+    size_t at = 13 + 4 * k;
+    uint8_t got = at < line.size() ? static_cast<uint8_t>(line[at]) : ' ';
+    EXPECT_EQ(got, blank[k] ? ' ' : codes[k]) << "entry " << k << ", code " << int(codes[k]);
+  }
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

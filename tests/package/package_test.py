@@ -9,7 +9,7 @@ scripts/package.sh into a fresh folder: the DOS zip's files and the LSM's
 fields, LIESMICH.TXT in code page 437 with CR LF, the diskette image's FAT12
 files, the Debian package's files and fields.
 """
-import os, re, shutil, subprocess, sys, tempfile, zipfile
+import calendar, io, os, re, shutil, struct, subprocess, sys, tarfile, tempfile, zipfile
 
 SOURCE, BUILD = sys.argv[1], sys.argv[2]
 failures = []
@@ -78,9 +78,38 @@ try:
                 env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
         check("man page renders", p.returncode == 0 and p.stderr == b"", p.stderr.decode())
 
+    # Installed again over it: an installed file the user changed is
+    # replaced, and nothing is added.
+    changed = os.path.join(prefix, "share/doc/velkor/README.md")
+    with open(changed, "wb") as f:
+        f.write(b"changed\n")
+    # Changed long ago: CMake takes files whose times lie within a second
+    # of each other for the same, and the sources may just have been touched.
+    os.utime(changed, (1000000000, 1000000000))
+    p = run(["cmake", "--install", BUILD, "--prefix", prefix])
+    check("cmake --install again", p.returncode == 0, p.stderr.decode())
+    check("README replaced",
+          read(os.path.join(prefix, "share/doc/velkor/README.md")) == read(os.path.join(SOURCE, "README.md")))
+    again = sorted(os.path.relpath(os.path.join(d, f), prefix) for d, _, fs in os.walk(prefix) for f in fs)
+    check("installed files again", again == files, repr(again))
+    # Removed as the read-me says: the four files and VELKOR's two folders;
+    # what stays are only the prefix's common folders, empty.
+    for f in files:
+        os.remove(os.path.join(prefix, f))
+    for d in ("share/velkor", "share/doc/velkor"):
+        os.rmdir(os.path.join(prefix, d))
+    left = sorted(os.path.relpath(os.path.join(d, x), prefix) for d, ds, fs in os.walk(prefix) for x in ds + fs)
+    check("nothing left after the removal",
+          set(left) <= {"bin", "share", "share/doc", "share/man", "share/man/man1"}, repr(left))
+    check("README names the removal", "`P/share/velkor` and `P/share/doc/velkor`" in
+          read(os.path.join(SOURCE, "README.md")).decode("utf-8").replace("\n  ", " "))
+
     # --- the packages ---
     dist = os.path.join(work, "dist")
-    p = run([os.path.join(SOURCE, "scripts", "package.sh"), "--build", BUILD, "--out", dist, "--no-build"])
+    # In a zone east of UTC (a POSIX rule, no zone file needed): the packages
+    # are dated by the sources all the same.
+    p = run([os.path.join(SOURCE, "scripts", "package.sh"), "--build", BUILD, "--out", dist, "--no-build"],
+            env=dict(os.environ, TZ="CET-1"))
     check("package.sh", p.returncode == 0, p.stderr.decode())
     made = sorted(os.listdir(dist)) if os.path.isdir(dist) else []
     check("packages made", made == ["VELKOR.IMA", "velkor-2.02-dos.zip", "velkor_2.02_amd64.deb"], repr(made))
@@ -107,6 +136,12 @@ try:
     check("LSM keywords", "Hardware" in fields.get("Keywords", ""))
     check("LSM author", fields.get("Author") == "das VELKOR-Projekt")
     check("LSM platforms", fields.get("Platforms") == "DOS")
+    # Every file of every package carries the date of the sources, 00:00 UTC:
+    # the same sources give the same packages, wherever and whenever made.
+    source_day = tuple(int(x) for x in date.split("-")) if len(date) == 10 else (0, 0, 0)
+    source_epoch = calendar.timegm(source_day + (0, 0, 0)) if len(date) == 10 else -1
+    for info in z.infolist():
+        check("zip date " + info.filename, info.date_time == source_day + (0, 0, 0), repr(info.date_time))
 
     readme = z.read("DOC/VELKOR/LIESMICH.TXT")
     check("LIESMICH CR LF", readme.count(b"\r\n") == readme.count(b"\n") and b"\r\n" in readme
@@ -124,6 +159,14 @@ try:
     p = run(["mdir", "-b", "-i", image, "::"], env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
     listed = sorted(p.stdout.decode().split())
     check("image files", listed == ["::/LIESMICH.TXT", "::/VELKOR.EXE"], repr(listed))
+    fat_day = (source_day[0] - 1980) << 9 | source_day[1] << 5 | source_day[2]
+    root = read(image)[19 * 512:19 * 512 + 3 * 32]  # the label and the two files
+    for i in range(3):
+        entry = root[32 * i:32 * i + 32]
+        name = entry[:11].decode("ascii", "replace")
+        created, written = struct.unpack("<HH", entry[14:18]), struct.unpack("<HH", entry[22:26])
+        check("image date " + name, created == (0, fat_day) and written == (0, fat_day),
+              f"created {created}, written {written}, want (0, {fat_day})")
     for name, data in (("VELKOR.EXE", exe), ("LIESMICH.TXT", readme)):
         p = run(["mtype", "-i", image, "::" + name], env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
         check("image " + name, p.stdout == data)
@@ -137,6 +180,17 @@ try:
     for field, value in (("Package", "velkor"), ("Version", "2.02")):
         p = run(["dpkg-deb", "-f", deb, field])
         check("deb " + field, p.stdout.decode().strip() == value, p.stdout)
+    blob = read(deb)
+    at = 8  # the ar members' headers: name, then the date at 16..28
+    while at + 60 <= len(blob):
+        header = blob[at:at + 60]
+        check("deb member date " + header[:16].decode().strip(), int(header[16:28]) == source_epoch, header[16:28])
+        at += 60 + int(header[48:58]) + (int(header[48:58]) & 1)
+    for part in ("--fsys-tarfile", "--ctrl-tarfile"):
+        p = run(["dpkg-deb", part, deb])
+        with tarfile.open(fileobj=io.BytesIO(p.stdout)) as tar:
+            for member in tar.getmembers():
+                check("deb date " + member.name, member.mtime == source_epoch, member.mtime)
     p = run(["dpkg-deb", "-f", deb, "Depends"])
     check("deb depends on ncurses", b"libncursesw6" in p.stdout, p.stdout)
 finally:
