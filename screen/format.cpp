@@ -28,6 +28,15 @@ Text BinaryWord(uint16_t v) { return Digits(v, 1, 16); }
 Text OctalByte(uint8_t v) { return Digits(v, 3, 3); }
 Text OctalWord(uint16_t v) { return Digits(v, 3, 6); }
 
+namespace {
+// The last decimal digit of v at at; v without it.
+__attribute__((always_inline)) inline uint16_t LastDigit(uint8_t* at, uint16_t v) {
+  uint16_t rest = static_cast<uint16_t>(v / 10u);
+  *at = static_cast<uint8_t>('0' + (v - rest * 10u));
+  return rest;
+}
+}  // namespace
+
 Text FormatInBase(uint16_t value, uint8_t size) {
   // Straight into one text: the digits, the base letter, blanks to 17.
   const uint8_t kWidth = 17;
@@ -46,7 +55,13 @@ Text FormatInBase(uint16_t value, uint8_t size) {
     uint16_t mask = static_cast<uint16_t>((1u << bits) - 1u);
     for (uint8_t i = count; i > 0; --i, v = static_cast<uint16_t>(v >> bits)) t.ch[i - 1] = static_cast<uint8_t>(kDigits[v & mask]);
   } else {
-    for (uint8_t i = count; i > 0; --i, v = static_cast<uint16_t>(v / 10u)) t.ch[i - 1] = static_cast<uint8_t>('0' + v % 10u);
+    // Always six digits: written out, a division each and no loop steps.
+    v = LastDigit(t.ch + 5, v);
+    v = LastDigit(t.ch + 4, v);
+    v = LastDigit(t.ch + 3, v);
+    v = LastDigit(t.ch + 2, v);
+    v = LastDigit(t.ch + 1, v);
+    t.ch[0] = static_cast<uint8_t>('0' + v);
   }
   t.ch[count] = DisplayBase;
   // The blanks as four whole words, whatever their number (two digits, a
