@@ -15,10 +15,7 @@ Text SignedText(int16_t v) {
 }
 
 // The blanks cover the tail of "nicht gedrückt" left from an earlier cycle.
-Text PressedText(bool pressed) {
-  Text t("gedrückt      ");
-  return pressed ? t : "nicht " + t;
-}
+const char* Pressed(bool pressed) { return pressed ? "gedrückt      " : "nicht gedrückt      "; }
 
 Text IrqText() {
   uint8_t irq = MouseIrq();
@@ -55,16 +52,23 @@ const MouseRow kRows[kResultRows] = {
     {"Puffergröße Mausstatus:", kStateBuffer},
 };
 
-// Each row makes its own calls, the button rows one each.
+// Each row makes its own calls, the button rows one each; these name
+// their result by a literal.
+const char* RowName(RowValue value) {
+  switch (value) {
+    case kLeft: return Pressed((MouseButtonState() & 0x01) != 0);
+    case kMiddle: return Pressed((MouseButtonState() & 0x04) != 0);
+    case kRight: return Pressed((MouseButtonState() & 0x02) != 0);
+    default: return 0;
+  }
+}
+
 Text RowResult(RowValue value) {
   switch (value) {
     case kSummary: return MouseSummary;
     case kType: return MouseTypeText();
     case kIrq: return IrqText();
     case kVersion: return MouseDriverVersionText();
-    case kLeft: return PressedText((MouseButtonState() & 0x01) != 0);
-    case kMiddle: return PressedText((MouseButtonState() & 0x04) != 0);
-    case kRight: return PressedText((MouseButtonState() & 0x02) != 0);
     case kLanguage: return SignedText(MouseLanguage());
     case kDisplayPage: return SignedText(MouseDisplayPage());
     case kHorizontal: return SignedText(MouseHorizontalMickeys());
@@ -92,9 +96,13 @@ void MousePage() {
     if (!r.label) continue;
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
-    Text result;
-    if (!MouseSummary.Empty()) result = RowResult(r.value);
-    SetRow(row, r.label, result, "Interrupt 33h");
+    const char* kSource = "Interrupt 33h";
+    if (MouseSummary.Empty()) {
+      SetRow(row, r.label, Text(), kSource);
+      continue;
+    }
+    if (const char* name = RowName(r.value)) SetNamedRow(row, r.label, name, kSource);
+    else SetRow(row, r.label, RowResult(r.value), kSource);
   }
   SetPageTitle("M A U S");
 }
