@@ -47,9 +47,10 @@ Text KilobytesOf(uint32_t v) {
 // which would read as a manager with no memory.
 bool EmsPresent() { return !GetVector(0x67).IsNull() && EmsDriverNamed(); }
 
-Text StrategyName(uint16_t strategy) {
-  static const char* const kNames[] = {"first fit", "best fit", "last fit"};
-  return strategy < 3 ? Text(kNames[strategy]) : Text("(unbekannt)");
+const char* StrategyName() {
+  static const char* const kNames[] = {"   first fit", "   best fit", "   last fit"};
+  uint16_t strategy = AllocationStrategy();
+  return strategy < 3 ? kNames[strategy] : "   (unbekannt)";
 }
 
 Text EmsVersionText(uint8_t version) {
@@ -62,14 +63,13 @@ Text EmsVersionText(uint8_t version) {
 Text BaseValue() { return Kilobytes(BaseMemorySize()); }
 Text BiosValue() { return Kilobytes(BiosMemorySize()); }
 Text FreeValue() { return Kilobytes(FreeDosMemory()); }
-Text StrategyValue() { return "   " + StrategyName(AllocationStrategy()); }
 Text EmsTotalValue() { return EmsPresent() ? KilobytesOf(EmsTotalMemory()) : Text(kUndetermined); }
 Text EmsFreeValue() { return EmsPresent() ? KilobytesOf(EmsFreeMemory()) : Text(kUndetermined); }
 Text EmsVersionValue() { return EmsPresent() ? EmsVersionText(EmsVersion()) : Text(kUndetermined); }
 
-Text XmsValue() {
+const char* XmsName() {
   if (!IsAtClass) return kAtOnly;
-  return XmsInstalled() ? Text("    JA") : Text("  NEIN");
+  return XmsInstalled() ? "    JA" : "  NEIN";
 }
 
 Text ExtendedValue() {
@@ -80,12 +80,19 @@ Text ExtendedValue() {
 
 Text VideoRamValue() {
   uint16_t kb = VideoRamSize();
-  Text t = "   " + DecimalText(kb) + " KB";
+  Text t("   ");
+  t.Append(DecimalText(kb));
+  t.Append(" KB");
   if (kb == 256) t.Append(" (oder mehr)");
   return t;
 }
 
-Text ScreenBufferValue() { return "  " + DecimalText(ScreenBufferSize()) + " Byte"; }
+Text ScreenBufferValue() {
+  Text t("  ");
+  t.Append(DecimalText(ScreenBufferSize()));
+  t.Append(" Byte");
+  return t;
+}
 
 typedef Text (*RowValue)();
 
@@ -97,13 +104,13 @@ const PageRow kRows[kResultRows] = {
     {"Hauptspeicher gesamt:", BaseValue, "0000h:0413h Word"},
     {"Hauptspeicher gesamt:", BiosValue, "Interrupt 12h"},
     {"Hauptspeicher frei:", FreeValue, "DOS-Funktion 48h"},
-    {"Allocation-Strategie:", StrategyValue, "DOS-Funktion 58h"},
+    {"Allocation-Strategie:", 0, "DOS-Funktion 58h", StrategyName},
     {"", 0, ""},
     {"Expanded Memory:", EmsTotalValue, kEms},
     {"Expanded Memory frei:", EmsFreeValue, kEms},
     {"EMM-Treiber Version:", EmsVersionValue, kEms},
     {"", 0, ""},
-    {"XMS-Treiber installiert:", XmsValue, "DOS-Funktion 2Fh"},
+    {"XMS-Treiber installiert:", 0, "DOS-Funktion 2Fh", XmsName},
     {"Extended Memory frei:", ExtendedValue, "Interrupt 15h"},
     {"", 0, ""},
     {"RAM auf der Grafikkarte:", VideoRamValue, "0000h:0487h Byte"},
