@@ -13,7 +13,11 @@ const char kActive[] = "aktiv      ";
 const char kInactive[] = "nicht aktiv      ";
 const char kFromDos33[] = "(ab DOS V 3.3)";
 
-Text VersionRow() { return "  " + DosVersionText(); }
+Text VersionRow() {
+  Text t("  ");
+  t.Append(DosVersionText());
+  return t;
+}
 Text CountryRow() { return DecimalRight(DosCountryCode(), 6); }
 Text OemRow() { return DecimalRight(DosOemNumber(), 6); }
 
@@ -48,7 +52,11 @@ const char* StrategyName() {
 Text DateRow() { return NumericDateText(); }
 Text TimeRow() { return TimeText(); }
 // The trailing blanks cover the digits of a longer count (after midnight).
-Text TicksRow() { return DecimalText(TimerTicks()) + "        "; }
+Text TicksRow() {
+  Text t = DecimalText(TimerTicks());
+  t.Append("        ");
+  return t;
+}
 Text MidnightRow() { return DecimalText(PeekByte(0x0000, 0x0470)); }
 
 // The stamp DOS gave handle 0 when it opened the console at start-up.
