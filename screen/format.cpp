@@ -19,12 +19,27 @@ Text Digits(uint16_t v, uint8_t bits, uint8_t count) {
   return t;
 }
 
+// Each nibble's four binary digits, nibble after nibble: the status pages
+// show many bytes in binary on every cycle.
+const char kNibbleBits[] = "0000000100100011010001010110011110001001101010111100110111101111";
+
+// The binary digits of count nibbles of v, the highest first.
+Text Nibbles(uint16_t v, uint8_t count) {
+  Text t;
+  t.len = static_cast<uint8_t>(4 * count);
+  for (uint8_t* at = t.ch + t.len; at != t.ch; v = static_cast<uint16_t>(v >> 4)) {
+    at -= 4;
+    __builtin_memcpy(at, kNibbleBits + 4 * (v & 15), 4);
+  }
+  return t;
+}
+
 }  // namespace
 
 Text HexByte(uint8_t v) { return Digits(v, 4, 2); }
 Text HexWord(uint16_t v) { return Digits(v, 4, 4); }
-Text BinaryByte(uint8_t v) { return Digits(v, 1, 8); }
-Text BinaryWord(uint16_t v) { return Digits(v, 1, 16); }
+Text BinaryByte(uint8_t v) { return Nibbles(v, 2); }
+Text BinaryWord(uint16_t v) { return Nibbles(v, 4); }
 Text OctalByte(uint8_t v) { return Digits(v, 3, 3); }
 Text OctalWord(uint16_t v) { return Digits(v, 3, 6); }
 

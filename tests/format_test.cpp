@@ -1,6 +1,8 @@
 // Number texts in the four bases, padding and trimming.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 
 #include "frame/state.h"
@@ -48,6 +50,28 @@ TEST(DigitTexts, FixedWidthWithLeadingZeros) {
   EXPECT_EQ(Str(BinaryWord(0x0001)), "0000000000000001");
   EXPECT_EQ(Str(OctalByte(8)), "010");
   EXPECT_EQ(Str(OctalWord(0x8000)), "100000");
+}
+
+// Every byte, and words with each nibble in each place, against the bits
+// read one by one; every word in decimal against the C library.
+TEST(DigitTexts, EveryValueInBinaryAndDecimal) {
+  auto bits = [](unsigned v, int n) {
+    std::string r;
+    for (int i = n - 1; i >= 0; --i) r += ((v >> i) & 1) ? '1' : '0';
+    return r;
+  };
+  for (unsigned v = 0; v < 256; ++v) {
+    EXPECT_EQ(Str(BinaryByte(static_cast<uint8_t>(v))), bits(v, 8)) << v;
+    for (unsigned shift = 0; shift < 16; shift += 4)
+      EXPECT_EQ(Str(BinaryWord(static_cast<uint16_t>(v << shift))), bits((v << shift) & 0xFFFF, 16)) << v << " " << shift;
+  }
+  DisplayBase = 'd';
+  for (unsigned v = 0; v < 0x10000; ++v) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%06u", v);
+    Text t = FormatInBase(static_cast<uint16_t>(v), 2);
+    ASSERT_EQ(Str(t), Padded(std::string(want) + "d")) << v;
+  }
 }
 
 TEST(Padding, FillsUpToTheWidthAndLeavesLongerTextsAlone) {
