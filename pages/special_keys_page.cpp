@@ -33,11 +33,27 @@ ShortText<25> InsertWord(const ShortText<25>& label, uint8_t before, const char*
 }
 
 // A row whose label carries "links" and "rechts" for the side that is down.
+// Its four labels are made once, the first time the row is shown: the
+// label is then one of four fixed texts, stored as a literal is.
+struct SideLabels {
+  bool made;
+  char text[4][26];  // by the sides down: none, left, right, both
+};
+SideLabels sideLabels[3];
+
 void Sides(uint8_t row, const KeyRow& k, bool down, bool left, bool right) {
-  ShortText<25> l(k.label);
-  if (left) l = InsertWord(l, 12, "links");
-  if (right) l = InsertWord(l, 20, "rechts");
-  SetRow(row, l, Text(Pressed(down)), Text(k.source));
+  SideLabels& s = sideLabels[(row - 5) % 3];  // Shift, Alt and Ctrl: rows 5 to 7
+  if (!s.made) {
+    for (uint8_t v = 0; v < 4; ++v) {
+      ShortText<25> l(k.label);
+      if (v & 1) l = InsertWord(l, 12, "links");
+      if (v & 2) l = InsertWord(l, 20, "rechts");
+      __builtin_memcpy(s.text[v], l.ch, l.len);
+      s.text[v][l.len] = 0;
+    }
+    s.made = true;
+  }
+  SetNamedRow(row, s.text[(left ? 1 : 0) | (right ? 2 : 0)], Pressed(down), k.source);
 }
 
 // Each reads its probes in the order of the page: the combined bit first,
