@@ -57,6 +57,8 @@ void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& ca
   std::string first = calls.front()->what;
   EXPECT_EQ(run.ExitCode(), 0) << "run from " << first << "\n" << run.final.Dump();
   EXPECT_EQ(run.ChangedVectors(), std::vector<int>{}) << "run from " << first;
+  EXPECT_EQ(run.result.final.modeControl & 0x20, run.result.start.modeControl & 0x20)
+      << "run from " << first << ": the blinking after the exit";
   for (int r = 1; r <= 25; ++r) {
     EXPECT_EQ(run.final.Trimmed(r), "") << "run from " << first << "\n" << run.final.Dump();
     EXPECT_EQ(run.final.AttrOf(1, r, 80), kStartColours) << "run from " << first << ", row " << r;
@@ -64,6 +66,7 @@ void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& ca
   ASSERT_EQ(run.snaps.size(), calls.size() + 1) << "run from " << first;
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(run.screens[i + 1].mode, 3) << calls[i]->what;
+    EXPECT_EQ(run.screens[i + 1].modeControl & 0x20, run.screens[0].modeControl & 0x20) << calls[i]->what;
     EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[i + 1], calls[i]->refused), "") << calls[i]->what;
   }
 }
@@ -146,6 +149,46 @@ TEST(InterruptSweep, NoMouseEventRoutineIsArmedBehindVelkorsBack) {
   EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), true), "");
   const vt::Snapshot& swap = s.snap(2);
   EXPECT_EQ(swap.Text(40, 12, 3) + swap.Text(40, 13, 3), "00h00h") << "event mask in CX\n" << swap.Dump();
+}
+
+// The blinking the user had comes back after a call that switched it: the
+// VGA's bright backgrounds switched on from blinking, and a mode set that
+// brings the blinking back to a user who had bright backgrounds. Page P
+// shows in it after the call, and the exit leaves it.
+TEST(InterruptSweep, TheBlinkingACallSwitchedComesBack) {
+  struct Case {
+    const char* what;
+    bool blinkingAtStart;
+    vt::TypedCall call;
+  };
+  const Case cases[] = {
+      {"bright backgrounds switched on", true, {"", "10", {{vt::kAH, "10"}, {vt::kAL, "3"}}, false, false}},
+      {"mode 3 set again, which blinks", false, {"", "10", {{vt::kAL, "3"}}, false, false}},
+  };
+  vt::DosboxSession s("vgaonly");
+  s.PaintScreen(kStartColours);
+  for (const Case& c : cases) {
+    if (&c != cases) s.NextRun();
+    if (!c.blinkingAtStart) s.Video(0x1003, 0x0000);
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c.call);
+    s.Key(kEscape).Idle().Key(kEscape);
+  }
+  s.Run();
+  ASSERT_EQ(s.runs(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    const vt::DosRun& run = s.run(i);
+    auto blinks = [](const vtdos::Screen& v) { return (v.modeControl & 0x20) != 0; };
+    ASSERT_EQ(blinks(run.result.start), c.blinkingAtStart) << c.what;
+    EXPECT_EQ(run.ExitCode(), 0) << c.what;
+    ASSERT_EQ(run.snaps.size(), 2u) << c.what;
+    EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[1], false), "") << c.what << "\n" << run.snaps[1].Dump();
+    EXPECT_EQ(run.snaps[1].Text(40, 8, 3), "03h") << c.what;
+    EXPECT_EQ(blinks(run.screens[1]), c.blinkingAtStart) << c.what << ": page P after the call";
+    EXPECT_EQ(blinks(run.result.final), c.blinkingAtStart) << c.what << ": after the exit";
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.final.AttrOf(1, r, 80), kStartColours) << c.what << ", row " << r;
+  }
 }
 
 // Ctrl-C while a call waits for a key: VELKOR ends as a break, from inside

@@ -15,6 +15,7 @@ const std::vector<TypedCall>& HostileCalls() {
       {"40 columns", "10", {{kAL, "1"}}, false, false},
       {"page 1 shown", "10", {{kAH, "5"}, {kAL, "1"}}, false, false},
       {"8 x 8 font: 50 rows on a VGA", "10", {{kAH, "11"}, {kAL, "12"}}, false, false},
+      {"bright backgrounds in place of blinking", "10", {{kAH, "10"}, {kAL, "3"}}, false, false},
       {"country record over vectors 00h up", "21", {{kAH, "38"}}, false, false},
       {"vector 21h := 0000h:0000h", "21", {{kAH, "25"}, {kAL, "21"}}, false, false},
       {"vector 08h, the timer, := 0000h:0000h", "21", {{kAH, "25"}, {kAL, "8"}}, false, false},
