@@ -87,6 +87,11 @@ const RefusedCall kRefused[] = {
     {0x26, kAny, kAny, kAlways},  // absolute disk write
     {0x21, 0x44, 0x0D, kTrackWrite},
     {0x21, 0x73, 0x05, kWriteFlagInSi},
+    // The PCjr's page registers: the CPU's window at B800h moved onto memory
+    // in use (page 0 is the vector table), or the display moved off it.
+    {0x10, 0x05, 0x81, kAlways},
+    {0x10, 0x05, 0x82, kAlways},
+    {0x10, 0x05, 0x83, kAlways},
 };
 
 // 15h 86h waits up to 71 minutes, and no key ends it.

@@ -191,6 +191,28 @@ TEST(InterruptSweep, TheBlinkingACallSwitchedComesBack) {
   }
 }
 
+// The PCjr shows B800h from a page of its memory: a call that points the
+// CPU's window at page 0 would have VELKOR's next screen written over the
+// vector table (DOSBox hung), one that moves the display would show that
+// memory. Those are refused; reading the registers runs and shows the top
+// page of a 128 KB PCjr, 7, in both.
+TEST(InterruptSweep, ThePcjrsPageRegistersStayOnTheScreen) {
+  vt::DosboxSession s("pcjr");
+  s.PaintScreen(kStartColours).TimeLimit(30);
+  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  for (const char* al : {"81", "82", "83"}) vt::TypeCall(s, {"", "10", {{vt::kAH, "5"}, {vt::kAL, al}}, true, false});
+  vt::TypeCall(s, {"", "10", {{vt::kAH, "5"}, {vt::kAL, "80"}}, false, false});
+  s.Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0) << s.final().Dump();
+  ASSERT_EQ(s.snaps().size(), 5u);
+  for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(i), true), "") << i << "\n" << s.snap(i).Dump();
+  const vt::Snapshot& read = s.snap(4);
+  EXPECT_EQ(vt::PageProblems(s.snap(0), read, false), "") << read.Dump();
+  EXPECT_EQ(read.Text(40, 10, 3) + read.Text(40, 11, 3), "07h07h") << "CPU page in BL, display page in BH";
+  EXPECT_EQ(s.ChangedVectors(), std::vector<int>{});
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), kStartColours) << "row " << r;
+}
+
 // Ctrl-C while a call waits for a key: VELKOR ends as a break, from inside
 // the call, with its vectors back and the screen in the start colours.
 TEST(InterruptSweep, ABreakWhileACallWaits) {
