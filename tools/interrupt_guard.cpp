@@ -48,6 +48,7 @@ const RefusedCall kRefused[] = {
     {0x1F, kAny, kAny, kAlways},  // graphics characters
     {0x41, kAny, kAny, kAlways},  // first fixed disk's parameters
     {0x43, kAny, kAny, kAlways},  // EGA/VGA graphics characters
+    {0x44, kAny, kAny, kAlways},  // PCjr and Tandy 1000: the graphics characters 00h to 7Fh
     {0x46, kAny, kAny, kAlways},  // second fixed disk's parameters
     {0x30, kAny, kAny, kAlways},  // DOS's far jump for CP/M-style calls fills
     {0x31, kAny, kAny, kAlways},  // the slots of 30h and 31h

@@ -30,14 +30,14 @@ struct Plan {
   std::vector<std::vector<std::vector<const vt::TypedCall*>>> sessions;  // sessions, runs, calls
 };
 
-const size_t kRunSteps = 7;  // p, idle, h, idle, snap, escape, idle, escape; end of run
+const size_t kRunSteps = 8;  // p, idle, h, idle, snap, escape, idle, escape; then the end of run
 
-Plan Split(const std::vector<const vt::TypedCall*>& calls, size_t perRun) {
+Plan Split(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const std::string& psp) {
   Plan plan;
   size_t steps = vtdos::kMaxSteps;
   for (const vt::TypedCall* c : calls) {
     vt::StepCount n;
-    vt::TypeCall(n, *c);
+    vt::TypeCall(n, *c, psp);
     bool newRun = plan.sessions.empty() || plan.sessions.back().back().size() >= perRun ||
                   plan.sessions.back().back().size() + 1 >= vtdos::kMaxSnaps;
     if (newRun) steps += kRunSteps + 1;
@@ -71,9 +71,10 @@ void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& ca
   }
 }
 
-void RunCalls(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const std::string& psp = "0") {
-  for (const auto& runs : Split(calls, perRun).sessions) {
-    vt::DosboxSession s;
+void RunCalls(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const std::string& psp = "0",
+              const char* machine = "svga_s3") {
+  for (const auto& runs : Split(calls, perRun, psp).sessions) {
+    vt::DosboxSession s(machine);
     s.PaintScreen(kStartColours).TimeLimit(90);
     for (size_t r = 0; r < runs.size(); ++r) {
       if (r > 0) s.NextRun();
@@ -114,6 +115,17 @@ TEST_P(InterruptSweep, EveryNumberWithTheDefaultRegisters) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, InterruptSweep, testing::Values(0x00, 0x40, 0x80, 0xC0),
                          [](const testing::TestParamInfo<int>& i) { return "From" + Hex(i.param, 2) + "h"; });
+
+// The PCjr and the Tandy 1000 have vectors of their own: 44h points at the
+// graphics characters 00h to 7Fh, which DOSBox ended in when called.
+TEST(InterruptSweep, EveryNumberOnThePcjrAndTheTandy) {
+  std::vector<const vt::TypedCall*> calls;
+  for (const vt::TypedCall& c : EveryNumber()) calls.push_back(&c);
+  for (const char* machine : {"pcjr", "tandy"}) {
+    SCOPED_TRACE(machine);
+    RunCalls(calls, 20, "0", machine);
+  }
+}
 
 // VELKOR's PSP in DOSBox, as DOS function 51h gives it on page P.
 std::string VelkorPsp() {

@@ -45,6 +45,7 @@ const std::vector<TypedCall>& HostileCalls() {
       {"end the program", "21", {{kAH, "4C"}}, true, false},
       {"protected mode", "15", {{kAH, "89"}}, true, false},
       {"video parameter table, not code", "1D", {}, true, false},
+      {"PCjr and Tandy 1000: graphics characters, not code", "44", {}, true, false},
       {"DOS's far jump for CP/M-style calls, not a vector", "30", {}, true, false},
       {"APM: power off", "15", {{kAH, "53"}, {kAL, "7"}, {kBL, "1"}, {kCL, "3"}}, true, false},
       {"APM: standby, which comes back", "15", {{kAH, "53"}, {kAL, "7"}, {kBL, "1"}, {kCL, "1"}}, false, false},
