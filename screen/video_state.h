@@ -10,9 +10,10 @@ struct VideoState {
   uint16_t columns;  // 044Ah
   uint8_t characterHeight;  // 0485h: scan lines of the font
   bool blinking;     // 0465h bit 5: attribute bit 7 blinks, not a bright background
-  // The geometry: mode, page, rows and columns.
+  // The geometry (mode, page, rows and columns) and the blinking: a call
+  // that switched bright backgrounds on must not leave them to the exit.
   bool operator==(const VideoState& o) const {
-    return mode == o.mode && page == o.page && rows == o.rows && columns == o.columns;
+    return mode == o.mode && page == o.page && rows == o.rows && columns == o.columns && blinking == o.blinking;
   }
 };
 

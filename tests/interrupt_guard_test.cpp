@@ -33,6 +33,7 @@ struct MachineState {
   uint16_t psp;
   uint8_t mode, page, rows;
   uint16_t columns;
+  bool blinking;  // 0465h bit 5: attribute bit 7 blinks, not a bright background
 };
 
 MachineState Read(sim::Pc& pc) {
@@ -44,6 +45,7 @@ MachineState Read(sim::Pc& pc) {
   m.page = pc.Read8(0x462);
   m.rows = pc.Read8(0x484);
   m.columns = pc.Read16(0x44A);
+  m.blinking = (pc.Read8(0x465) & 0x20) != 0;
   return m;
 }
 
@@ -71,7 +73,9 @@ TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
     EXPECT_EQ(during.page, before.page) << c.what;
     EXPECT_EQ(during.rows, before.rows) << c.what;
     EXPECT_EQ(during.columns, before.columns) << c.what;
+    EXPECT_EQ(during.blinking, before.blinking) << c.what;
     EXPECT_EQ(ChangedVectors(before, Read(s.pc())), std::vector<int>{}) << c.what << ": after the exit";
+    EXPECT_EQ(Read(s.pc()).blinking, before.blinking) << c.what << ": after the exit";
     const vt::Snapshot& f = s.final();
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(f.AttrOf(1, r, 80), 0x07) << c.what << ", row " << r;
   }
@@ -118,6 +122,41 @@ TEST(InterruptGuard, WhatAHandlerChangedIsUndoneAndItsAnswerShown) {
   EXPECT_EQ(after.psp, before.psp);
   EXPECT_EQ(after.mode, 3);
   EXPECT_EQ(after.columns, 80);
+}
+
+// The blinking is the user's too: a call that switches it (the VGA's
+// bright backgrounds, or a mode set that brings the blinking back) is
+// undone at once, so neither the page nor the user's screen after the exit
+// keeps it. The page is drawn anew in the mode it had.
+TEST(InterruptGuard, ACallThatSwitchesTheBlinkingIsUndone) {
+  struct Case {
+    const char* what;
+    bool blinkingAtStart;
+    vt::TypedCall call;
+  } cases[] = {
+      {"bright backgrounds switched on", true, {"", "10", {{vt::kAH, "10"}, {vt::kAL, "3"}}, false, false}},
+      {"mode 3 set again, which blinks", false, {"", "10", {{vt::kAL, "3"}}, false, false}},
+  };
+  for (const Case& c : cases) {
+    vt::Session s;
+    if (!c.blinkingAtStart) {
+      Registers r = ZeroRegisters();
+      r.ax = 0x1003;  // BL = 0: bright backgrounds
+      s.pc().Interrupt(0x10, r);
+    }
+    MachineState before = Read(s.pc()), during{};
+    ASSERT_EQ(before.blinking, c.blinkingAtStart) << c.what;
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c.call);
+    s.Do([&during](sim::Pc& pc) { during = Read(pc); }).Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0) << c.what;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), false), "") << c.what << "\n" << s.snap(1).Dump();
+    EXPECT_EQ(s.snap(1).Text(40, 8, 3), "03h") << c.what;  // AL as the call left it
+    EXPECT_EQ(during.blinking, c.blinkingAtStart) << c.what << ": on the page after the call";
+    EXPECT_EQ(during.mode, 3) << c.what;
+    EXPECT_EQ(Read(s.pc()).blinking, c.blinkingAtStart) << c.what << ": after the exit";
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), 0x07) << c.what << ", row " << r;
+  }
 }
 
 // A break that DOS signals while the call runs (Ctrl-C in a call that waits

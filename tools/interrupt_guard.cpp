@@ -48,6 +48,7 @@ const RefusedCall kRefused[] = {
     {0x1F, kAny, kAny, kAlways},  // graphics characters
     {0x41, kAny, kAny, kAlways},  // first fixed disk's parameters
     {0x43, kAny, kAny, kAlways},  // EGA/VGA graphics characters
+    {0x44, kAny, kAny, kAlways},  // PCjr and Tandy 1000: the graphics characters 00h to 7Fh
     {0x46, kAny, kAny, kAlways},  // second fixed disk's parameters
     {0x30, kAny, kAny, kAlways},  // DOS's far jump for CP/M-style calls fills
     {0x31, kAny, kAny, kAlways},  // the slots of 30h and 31h
@@ -87,6 +88,11 @@ const RefusedCall kRefused[] = {
     {0x26, kAny, kAny, kAlways},  // absolute disk write
     {0x21, 0x44, 0x0D, kTrackWrite},
     {0x21, 0x73, 0x05, kWriteFlagInSi},
+    // The PCjr's page registers: the CPU's window at B800h moved onto memory
+    // in use (page 0 is the vector table), or the display moved off it.
+    {0x10, 0x05, 0x81, kAlways},
+    {0x10, 0x05, 0x82, kAlways},
+    {0x10, 0x05, 0x83, kAlways},
 };
 
 // 15h 86h waits up to 71 minutes, and no key ends it.

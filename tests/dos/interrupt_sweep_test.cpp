@@ -30,14 +30,14 @@ struct Plan {
   std::vector<std::vector<std::vector<const vt::TypedCall*>>> sessions;  // sessions, runs, calls
 };
 
-const size_t kRunSteps = 7;  // p, idle, h, idle, snap, escape, idle, escape; end of run
+const size_t kRunSteps = 8;  // p, idle, h, idle, snap, escape, idle, escape; then the end of run
 
-Plan Split(const std::vector<const vt::TypedCall*>& calls, size_t perRun) {
+Plan Split(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const std::string& psp) {
   Plan plan;
   size_t steps = vtdos::kMaxSteps;
   for (const vt::TypedCall* c : calls) {
     vt::StepCount n;
-    vt::TypeCall(n, *c);
+    vt::TypeCall(n, *c, psp);
     bool newRun = plan.sessions.empty() || plan.sessions.back().back().size() >= perRun ||
                   plan.sessions.back().back().size() + 1 >= vtdos::kMaxSnaps;
     if (newRun) steps += kRunSteps + 1;
@@ -57,6 +57,8 @@ void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& ca
   std::string first = calls.front()->what;
   EXPECT_EQ(run.ExitCode(), 0) << "run from " << first << "\n" << run.final.Dump();
   EXPECT_EQ(run.ChangedVectors(), std::vector<int>{}) << "run from " << first;
+  EXPECT_EQ(run.result.final.modeControl & 0x20, run.result.start.modeControl & 0x20)
+      << "run from " << first << ": the blinking after the exit";
   for (int r = 1; r <= 25; ++r) {
     EXPECT_EQ(run.final.Trimmed(r), "") << "run from " << first << "\n" << run.final.Dump();
     EXPECT_EQ(run.final.AttrOf(1, r, 80), kStartColours) << "run from " << first << ", row " << r;
@@ -64,13 +66,15 @@ void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& ca
   ASSERT_EQ(run.snaps.size(), calls.size() + 1) << "run from " << first;
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(run.screens[i + 1].mode, 3) << calls[i]->what;
+    EXPECT_EQ(run.screens[i + 1].modeControl & 0x20, run.screens[0].modeControl & 0x20) << calls[i]->what;
     EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[i + 1], calls[i]->refused), "") << calls[i]->what;
   }
 }
 
-void RunCalls(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const std::string& psp = "0") {
-  for (const auto& runs : Split(calls, perRun).sessions) {
-    vt::DosboxSession s;
+void RunCalls(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const std::string& psp = "0",
+              const char* machine = "svga_s3") {
+  for (const auto& runs : Split(calls, perRun, psp).sessions) {
+    vt::DosboxSession s(machine);
     s.PaintScreen(kStartColours).TimeLimit(90);
     for (size_t r = 0; r < runs.size(); ++r) {
       if (r > 0) s.NextRun();
@@ -112,6 +116,17 @@ TEST_P(InterruptSweep, EveryNumberWithTheDefaultRegisters) {
 INSTANTIATE_TEST_SUITE_P(Blocks, InterruptSweep, testing::Values(0x00, 0x40, 0x80, 0xC0),
                          [](const testing::TestParamInfo<int>& i) { return "From" + Hex(i.param, 2) + "h"; });
 
+// The PCjr and the Tandy 1000 have vectors of their own: 44h points at the
+// graphics characters 00h to 7Fh, which DOSBox ended in when called.
+TEST(InterruptSweep, EveryNumberOnThePcjrAndTheTandy) {
+  std::vector<const vt::TypedCall*> calls;
+  for (const vt::TypedCall& c : EveryNumber()) calls.push_back(&c);
+  for (const char* machine : {"pcjr", "tandy"}) {
+    SCOPED_TRACE(machine);
+    RunCalls(calls, 20, "0", machine);
+  }
+}
+
 // VELKOR's PSP in DOSBox, as DOS function 51h gives it on page P.
 std::string VelkorPsp() {
   vt::DosboxSession s;
@@ -146,6 +161,68 @@ TEST(InterruptSweep, NoMouseEventRoutineIsArmedBehindVelkorsBack) {
   EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), true), "");
   const vt::Snapshot& swap = s.snap(2);
   EXPECT_EQ(swap.Text(40, 12, 3) + swap.Text(40, 13, 3), "00h00h") << "event mask in CX\n" << swap.Dump();
+}
+
+// The blinking the user had comes back after a call that switched it: the
+// VGA's bright backgrounds switched on from blinking, and a mode set that
+// brings the blinking back to a user who had bright backgrounds. Page P
+// shows in it after the call, and the exit leaves it.
+TEST(InterruptSweep, TheBlinkingACallSwitchedComesBack) {
+  struct Case {
+    const char* what;
+    bool blinkingAtStart;
+    vt::TypedCall call;
+  };
+  const Case cases[] = {
+      {"bright backgrounds switched on", true, {"", "10", {{vt::kAH, "10"}, {vt::kAL, "3"}}, false, false}},
+      {"mode 3 set again, which blinks", false, {"", "10", {{vt::kAL, "3"}}, false, false}},
+  };
+  vt::DosboxSession s("vgaonly");
+  s.PaintScreen(kStartColours);
+  for (const Case& c : cases) {
+    if (&c != cases) s.NextRun();
+    if (!c.blinkingAtStart) s.Video(0x1003, 0x0000);
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c.call);
+    s.Key(kEscape).Idle().Key(kEscape);
+  }
+  s.Run();
+  ASSERT_EQ(s.runs(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    const vt::DosRun& run = s.run(i);
+    auto blinks = [](const vtdos::Screen& v) { return (v.modeControl & 0x20) != 0; };
+    ASSERT_EQ(blinks(run.result.start), c.blinkingAtStart) << c.what;
+    EXPECT_EQ(run.ExitCode(), 0) << c.what;
+    ASSERT_EQ(run.snaps.size(), 2u) << c.what;
+    EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[1], false), "") << c.what << "\n" << run.snaps[1].Dump();
+    EXPECT_EQ(run.snaps[1].Text(40, 8, 3), "03h") << c.what;
+    EXPECT_EQ(blinks(run.screens[1]), c.blinkingAtStart) << c.what << ": page P after the call";
+    EXPECT_EQ(blinks(run.result.final), c.blinkingAtStart) << c.what << ": after the exit";
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.final.AttrOf(1, r, 80), kStartColours) << c.what << ", row " << r;
+  }
+}
+
+// The PCjr shows B800h from a page of its memory: a call that points the
+// CPU's window at page 0 would have VELKOR's next screen written over the
+// vector table (DOSBox hung), one that moves the display would show that
+// memory. Those are refused; reading the registers runs and shows the top
+// page of a 128 KB PCjr, 7, in both.
+TEST(InterruptSweep, ThePcjrsPageRegistersStayOnTheScreen) {
+  vt::DosboxSession s("pcjr");
+  s.PaintScreen(kStartColours).TimeLimit(30);
+  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  for (const char* al : {"81", "82", "83"}) vt::TypeCall(s, {"", "10", {{vt::kAH, "5"}, {vt::kAL, al}}, true, false});
+  vt::TypeCall(s, {"", "10", {{vt::kAH, "5"}, {vt::kAL, "80"}}, false, false});
+  s.Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0) << s.final().Dump();
+  ASSERT_EQ(s.snaps().size(), 5u);
+  for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(i), true), "") << i << "\n" << s.snap(i).Dump();
+  const vt::Snapshot& read = s.snap(4);
+  EXPECT_EQ(vt::PageProblems(s.snap(0), read, false), "") << read.Dump();
+  EXPECT_EQ(read.Text(40, 10, 3) + read.Text(40, 11, 3), "07h07h") << "CPU page in BL, display page in BH";
+  EXPECT_EQ(s.ChangedVectors(), std::vector<int>{});
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), kStartColours) << "row " << r;
 }
 
 // Ctrl-C while a call waits for a key: VELKOR ends as a break, from inside
