@@ -38,9 +38,9 @@ void Fill(BitLabelSet& set, const char* const (&texts)[8]) {
   for (uint8_t q = 1; q <= 8; ++q) set[q] = texts[q - 1];
 }
 
-void DrawPanels(const BitLabelSet& left, const BitLabelSet& right) {
+void DrawPanels(const BitLabelSet& left, const BitLabelSet& right, bool legends) {
   DrawBitPanel(kLeftPanel, kPanelRow, kMarkerRow, HighAttribute, LowAttribute, BitCursor, left);
-  DrawBitPanel(kRightPanel, kPanelRow, kMarkerRow, HighAttribute, LowAttribute, BitCursor, right);
+  DrawBitPanel(kRightPanel, kPanelRow, kMarkerRow, HighAttribute, LowAttribute, BitCursor, right, legends);
 }
 
 }  // namespace
@@ -50,15 +50,16 @@ namespace {
 // A panel as it was drawn last, kept as images of its texts in the order
 // they are written: a panel that looks as before (the same place, colours,
 // labels, bit cursor and screen) is one block move a text.
-const uint8_t kPanelTexts = 12;  // the marker row and its marker, the bar line, 8 rows, the marked label
+const uint8_t kPanelTexts = 14;  // the marker row and its marker, the bar line, 8 rows, the marked label, 2 legends
 struct PanelLook {
   uint32_t layout;
   const BitLabelSet* labels;
   uint8_t x, y, m, normal, cursor, k;
+  bool legends;
 };
 bool operator==(const PanelLook& a, const PanelLook& b) {
   return a.layout == b.layout && a.labels == b.labels && a.x == b.x && a.y == b.y && a.m == b.m &&
-         a.normal == b.normal && a.cursor == b.cursor && a.k == b.k;
+         a.normal == b.normal && a.cursor == b.cursor && a.k == b.k && a.legends == b.legends;
 }
 struct PanelPicture {
   bool valid;
@@ -90,6 +91,9 @@ void Add(uint8_t ch, uint8_t times = 1) {
 void AddLabel(const BitLabel& label) {
   Add(' ');
   for (uint8_t i = 0; i < label.len; ++i) Add(label.ch[i]);
+}
+__attribute__((noinline)) void AddText(const char* s) {
+  for (; *s; ++s) Add(static_cast<uint8_t>(*s));
 }
 
 // The panel's texts in the order they are written: the marker row's
@@ -124,6 +128,12 @@ void Compose(PanelPicture& p, const PanelLook& look, const BitLabelSet& labels) 
     Begin(p, static_cast<uint8_t>(x + tail), static_cast<uint8_t>(y + k), look.cursor);
     AddLabel(labels[k]);
   }
+  if (look.legends) {
+    Begin(p, 34, 20, look.normal);
+    AddText("* wenn 1");
+    Begin(p, 68, 20, look.normal);
+    AddText("* wenn 0");
+  }
   p.valid = true;
   for (uint8_t i = 0; i < p.count; ++i) {
     p.runs[i].cells = p.cells[i];
@@ -144,9 +154,9 @@ void InitBitLabels() {
 }
 
 void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t cursor, uint8_t k,
-                  const BitLabelSet& labels) {
+                  const BitLabelSet& labels, bool legends) {
   PanelPicture& p = pictures[x == kLeftPanel ? 0 : 1];
-  PanelLook look = {ScreenLayout(), &labels, x, y, m, normal, cursor, k};
+  PanelLook look = {ScreenLayout(), &labels, x, y, m, normal, cursor, k, legends};
   if (!p.valid || !(p.look == look)) {
     Compose(p, look, labels);
     p.look = look;
@@ -170,14 +180,6 @@ void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t curso
 }
 
 void DrawStatusPanels() {
-  if (PCode == 'H') {
-    DrawPanels(LineStatusLabels, ModemStatusLabels);
-  } else if (PCode == 'G') {
-    DrawPanels(PrinterStatusLabels, PrinterPortLabels);
-    TextAttribute = HighAttribute;
-    MoveCursor(34, 20);
-    WriteText("* wenn 1");
-    MoveCursor(68, 20);
-    WriteText("* wenn 0");
-  }
+  if (PCode == 'H') DrawPanels(LineStatusLabels, ModemStatusLabels, false);
+  else if (PCode == 'G') DrawPanels(PrinterStatusLabels, PrinterPortLabels, true);
 }

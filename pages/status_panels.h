@@ -20,9 +20,10 @@ void InitBitLabels();
 
 // One panel in window coordinates: the marker row m (none when 0) above the
 // string at columns x..x+7, the bar line on row y, the labels on y+1..y+8
-// (texts without controls, as the four sets are).
+// (texts without controls, as the four sets are). With legends, page G's
+// two legends follow the panel, in the normal colour.
 void DrawBitPanel(uint8_t x, uint8_t y, uint8_t m, uint8_t normal, uint8_t cursor, uint8_t k,
-                  const BitLabelSet& labels);
+                  const BitLabelSet& labels, bool legends = false);
 
 // Both panels of the open page G or H, and page G's legends.
 void DrawStatusPanels();
