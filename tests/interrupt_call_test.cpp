@@ -283,6 +283,8 @@ TEST(InterruptCall, InterruptNumberField) {
   s.Keys("0021").Key(kEnter).Idle().Snap();
   SetNumber(s, "\x1a").Snap();
   SetNumber(s, "ffff").Snap();
+  // A shorter number after the longest: no "h" of the old one stays.
+  s.Keys("i").Key(0x2C1A).Keys("21").Idle().Snap().Key(kEnter).Idle().Snap();
   s.Run();
   const vt::Snapshot& field = s.snap(0);
   EXPECT_EQ(field.Text(71, kHeaderRow, 4), "0   ") << field.Dump();
@@ -295,6 +297,8 @@ TEST(InterruptCall, InterruptNumberField) {
   EXPECT_EQ(Number(s.snap(2)), "0h  ");
   EXPECT_EQ(Number(s.snap(3)), "FFFF");
   EXPECT_EQ(s.snap(3).Text(75, kHeaderRow, 1), "h");
+  EXPECT_EQ(s.snap(4).Text(71, kHeaderRow, 5), "21   ") << s.snap(4).Dump();
+  EXPECT_EQ(s.snap(5).Text(71, kHeaderRow, 5), "21h  ") << s.snap(5).Dump();
 }
 
 TEST(InterruptCall, EscapeInsideTheInterruptNumberFieldLeavesThePage) {
