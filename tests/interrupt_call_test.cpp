@@ -229,6 +229,7 @@ TEST(InterruptCall, ValueTooLargeShowsItsMessageAndTheKeyIsHandledNext) {
     EXPECT_EQ(shown.Trimmed(25), Centred(message, static_cast<int>(message.size()))) << shown.Dump();
     const std::string typed = c.typed;
     EXPECT_EQ(shown.Text(15, row, static_cast<int>(typed.size()) + 1), typed + " ");
+    EXPECT_TRUE(shown.CursorHidden());  // the edit is over while the message waits
 
     const vt::Snapshot& again = s.snap(2);
     EXPECT_EQ(again.Trimmed(25), kKeyHelp) << again.Dump();

@@ -131,9 +131,9 @@ void EditSelectedRegister() {
     stored = text;
   else
     stored = DecimalText(static_cast<uint32_t>(ParseInBase(text, field.radix)));
+  HideCursor();  // before a message for a value too large waits
   ValidateRegisters();
   DrawRegisterColumns(true, false);
-  HideCursor();
 }
 
 KeyCode EditInterruptNumber() {
