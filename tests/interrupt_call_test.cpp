@@ -229,6 +229,7 @@ TEST(InterruptCall, ValueTooLargeShowsItsMessageAndTheKeyIsHandledNext) {
     EXPECT_EQ(shown.Trimmed(25), Centred(message, static_cast<int>(message.size()))) << shown.Dump();
     const std::string typed = c.typed;
     EXPECT_EQ(shown.Text(15, row, static_cast<int>(typed.size()) + 1), typed + " ");
+    EXPECT_TRUE(shown.CursorHidden());  // the edit is over while the message waits
 
     const vt::Snapshot& again = s.snap(2);
     EXPECT_EQ(again.Trimmed(25), kKeyHelp) << again.Dump();
@@ -283,6 +284,8 @@ TEST(InterruptCall, InterruptNumberField) {
   s.Keys("0021").Key(kEnter).Idle().Snap();
   SetNumber(s, "\x1a").Snap();
   SetNumber(s, "ffff").Snap();
+  // A shorter number after the longest: no "h" of the old one stays.
+  s.Keys("i").Key(0x2C1A).Keys("21").Idle().Snap().Key(kEnter).Idle().Snap();
   s.Run();
   const vt::Snapshot& field = s.snap(0);
   EXPECT_EQ(field.Text(71, kHeaderRow, 4), "0   ") << field.Dump();
@@ -295,6 +298,8 @@ TEST(InterruptCall, InterruptNumberField) {
   EXPECT_EQ(Number(s.snap(2)), "0h  ");
   EXPECT_EQ(Number(s.snap(3)), "FFFF");
   EXPECT_EQ(s.snap(3).Text(75, kHeaderRow, 1), "h");
+  EXPECT_EQ(s.snap(4).Text(71, kHeaderRow, 5), "21   ") << s.snap(4).Dump();
+  EXPECT_EQ(s.snap(5).Text(71, kHeaderRow, 5), "21h  ") << s.snap(5).Dump();
 }
 
 TEST(InterruptCall, EscapeInsideTheInterruptNumberFieldLeavesThePage) {

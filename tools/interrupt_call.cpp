@@ -131,15 +131,16 @@ void EditSelectedRegister() {
     stored = text;
   else
     stored = DecimalText(static_cast<uint32_t>(ParseInBase(text, field.radix)));
+  HideCursor();  // before a message for a value too large waits
   ValidateRegisters();
   DrawRegisterColumns(true, false);
-  HideCursor();
 }
 
 KeyCode EditInterruptNumber() {
   Text& number = RegisterTexts[0];
+  // Four digits and the "h": a shorter number leaves none of a longer one.
   MoveCursor(kNumberColumn, kHeaderRow);
-  WriteText("    ");
+  WriteText("     ");
   RestoreCursor();
   uint8_t col = 0, pos = 0, first = 0;
   KeyCode key = EditField(kNumberColumn, kHeaderRow + kWindowTop, TextAttribute, 4, 4, col, pos,
@@ -149,7 +150,7 @@ KeyCode EditInterruptNumber() {
   StripLeadingZeros(number);
   if (number.Empty()) number = "0";
   MoveCursor(kNumberColumn, kHeaderRow);
-  WriteText("    ");
+  WriteText("     ");
   MoveCursor(kNumberColumn, kHeaderRow);
   WriteText(number + "h");
   return key;

@@ -363,13 +363,13 @@ void Frontend::HandleChar(wint_t ch) {
   switch (ch) {
     case 0x1B: HandleEscape(); return;
     case 0x03: pc_.breakRequested = true; return;  // Ctrl-C: a break, as DOS signals it
-    case '\r':
-    case '\n': TypeNamed(sim::NamedKey::kEnter, {}); return;
+    case '\r': TypeNamed(sim::NamedKey::kEnter, {}); return;
     case 0x7F:
     case 0x08: TypeNamed(sim::NamedKey::kBackspace, {}); return;
     case '\t': TypeNamed(sim::NamedKey::kTab, {}); return;
     default: break;
   }
+  // A line feed is Ctrl+J: Enter comes as a carriage return in raw mode.
   if (ch < 0x20) queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));  // Ctrl with a letter or \ ] ^ _ @
   else TypeChar(static_cast<char32_t>(ch), {});  // in a locale that is not UTF-8, Latin-1
 }

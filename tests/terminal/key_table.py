@@ -42,6 +42,7 @@ KEYS = [
     ("xterm", "Alt+z", b"\x1bz", 0x2C00), ("xterm", "Alt+1", b"\x1b1", 0x7800),
     ("xterm", "Alt+0", b"\x1b0", 0x8100), ("xterm", "Alt+Enter", b"\x1b\r", 0x1C00),
     ("any", "Enter", b"\r", 0x1C0D), ("any", "Tab", b"\t", 0x0F09),
+    ("any", "Ctrl+J", b"\n", 0x240A),
     ("any", "Backspace", b"\x7f", 0x0E08), ("any", "Ctrl+A", b"\x01", 0x1E01),
     ("any", "a", b"a", 0x1E61), ("any", "A", b"A", 0x1E41),
     ("any", "ä", "ä".encode(), 0x0084), ("any", "ö", "ö".encode(), 0x0094),
