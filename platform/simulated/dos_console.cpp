@@ -1,16 +1,166 @@
 // DOS console functions that read the keyboard through the BIOS buffer.
+// Input comes from interrupt 16h, as the console driver takes it, so a wait
+// for a key is the BIOS's wait; echo goes to standard output like any other
+// console output of this DOS.
+#include <memory>
+#include <string>
+
 #include "platform/simulated/pc.h"
 
 namespace sim {
+namespace {
+
+const uint8_t kCtrlC = 0x03, kBackspace = 0x08, kBell = 0x07, kTab = 0x09, kReturn = 0x0D;
+
+// The console driver's state: the scan code of an extended key whose
+// first byte (00h) was handed out already.
+struct Console {
+  bool scanPending = false;
+  uint8_t scan = 0;
+};
+
+void Echo(Pc& pc, const std::string& text) {
+  WriteStandardHandle(pc, 1, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()));
+}
+
+Registers Bios(Pc& pc, uint8_t ah) {
+  Registers x = ZeroRegisters();
+  x.SetAH(ah);
+  pc.Interrupt(0x16, x);
+  return x;
+}
+
+// The next character, waiting as interrupt 16h 00h waits; an extended key
+// gives 00h now and its scan code next time.
+uint8_t ReadChar(Pc& pc, Console& con) {
+  if (con.scanPending) {
+    con.scanPending = false;
+    return con.scan;
+  }
+  uint16_t key = Bios(pc, 0x00).ax;
+  uint8_t ch = static_cast<uint8_t>(key);
+  if (ch == 0x00) {
+    con.scanPending = true;
+    con.scan = static_cast<uint8_t>(key >> 8);
+  }
+  return ch;
+}
+
+// Without waiting: whether ReadChar would return at once.
+bool CharWaiting(Pc& pc, Console& con) { return con.scanPending || !Bios(pc, 0x01).Zero(); }
+
+// A break seen by a function that checks for it: Ctrl-C typed, or
+// Ctrl-Break while the call waited (the BIOS then hands out 0000h). DOS
+// shows "^C" and signals the break to the program.
+bool IsBreak(Pc& pc, Console& con, uint8_t ch) {
+  if (ch != kCtrlC && !(ch == 0x00 && con.scanPending && con.scan == 0x00 && pc.breakRequested)) return false;
+  con.scanPending = false;
+  Echo(pc, "^C\r\n");
+  pc.breakRequested = true;
+  return true;
+}
+
+// Function 0Ah: a line into DS:DX; byte 0 holds the room including the
+// closing CR, byte 1 gets the count without it.
+void ReadLine(Pc& pc, Console& con, Registers& r) {
+  uint32_t buffer = Pc::Linear(r.ds, r.dx);
+  uint8_t room = pc.Read8(buffer);
+  if (room == 0) return;
+  std::string line;
+  for (;;) {
+    uint8_t ch = ReadChar(pc, con);
+    if (IsBreak(pc, con, ch)) return;
+    if (ch == 0x00) {  // extended keys edit DOS's template, which is not kept here
+      ReadChar(pc, con);
+      continue;
+    }
+    if (ch == kReturn) break;
+    if (ch == kBackspace) {
+      if (line.empty()) continue;
+      uint8_t gone = static_cast<uint8_t>(line.back());
+      line.pop_back();
+      Echo(pc, gone < 0x20 && gone != kTab ? "\b \b\b \b" : "\b \b");  // "^X" takes two columns
+      continue;
+    }
+    if (line.size() + 1 >= room) {
+      Echo(pc, std::string(1, static_cast<char>(kBell)));  // full: only CR fits
+      continue;
+    }
+    line += static_cast<char>(ch);
+    if (ch < 0x20 && ch != kTab) Echo(pc, std::string("^") + static_cast<char>(ch + 0x40));
+    else Echo(pc, std::string(1, static_cast<char>(ch)));
+  }
+  Echo(pc, "\r");
+  for (size_t i = 0; i < line.size(); ++i) pc.Write8(buffer + 2 + i, static_cast<uint8_t>(line[i]));
+  pc.Write8(buffer + 2 + line.size(), kReturn);
+  pc.Write8(buffer + 1, static_cast<uint8_t>(line.size()));
+}
+
+}  // namespace
 
 void InstallDosConsole(Pc& pc) {
+  auto con = std::make_shared<Console>();
   // Function 0Bh: input status, FFh when a key is waiting; the key stays.
-  pc.SetDosFunction(0x0B, [&pc](Registers& r) {
+  auto status = [&pc, con](Registers& r) {
+    if (con->scanPending) {
+      r.SetAL(0xFF);
+      return;
+    }
     if (pc.profile().dos.consoleAsksBios) {
       ++pc.keyPolls;
       if (pc.KeyBufferEmpty()) pc.Idle(IdleKind::KeyPoll);
     }
     r.SetAL(pc.KeyBufferEmpty() ? 0x00 : 0xFF);
+  };
+  // 01h with echo and 08h without check for a break; 07h takes Ctrl-C as a
+  // character.
+  auto readEcho = [&pc, con](Registers& r) {
+    uint8_t ch = ReadChar(pc, *con);
+    bool leadByte = ch == 0x00 && con->scanPending;  // the scan code that follows is echoed
+    if (!IsBreak(pc, *con, ch) && !leadByte) Echo(pc, std::string(1, static_cast<char>(ch)));
+    r.SetAL(ch);
+  };
+  auto readRaw = [&pc, con](Registers& r) { r.SetAL(ReadChar(pc, *con)); };
+  auto readChecked = [&pc, con](Registers& r) {
+    uint8_t ch = ReadChar(pc, *con);
+    IsBreak(pc, *con, ch);
+    r.SetAL(ch);
+  };
+  // 06h: DL = FFh reads without waiting (ZF set and AL = 00h when nothing
+  // waits), any other DL is written out.
+  auto direct = [&pc, con](Registers& r) {
+    if (r.DL() != 0xFF) {
+      Echo(pc, std::string(1, static_cast<char>(r.DL())));
+      r.SetAL(r.DL());
+      return;
+    }
+    if (!CharWaiting(pc, *con)) {
+      r.SetAL(0x00);
+      r.flags |= Registers::kZeroFlag;
+      return;
+    }
+    r.SetAL(ReadChar(pc, *con));
+    r.flags &= static_cast<uint16_t>(~Registers::kZeroFlag);
+  };
+  auto line = [&pc, con](Registers& r) { ReadLine(pc, *con, r); };
+  pc.SetDosFunction(0x01, readEcho);
+  pc.SetDosFunction(0x06, direct);
+  pc.SetDosFunction(0x07, readRaw);
+  pc.SetDosFunction(0x08, readChecked);
+  pc.SetDosFunction(0x0A, line);
+  pc.SetDosFunction(0x0B, status);
+  // 0Ch: the type-ahead thrown away, then the input function in AL.
+  pc.SetDosFunction(0x0C, [&pc, con, readEcho, direct, readRaw, readChecked, line](Registers& r) {
+    con->scanPending = false;
+    while (!pc.KeyBufferEmpty()) pc.PopKey();
+    switch (r.AL()) {
+      case 0x01: readEcho(r); break;
+      case 0x06: direct(r); break;
+      case 0x07: readRaw(r); break;
+      case 0x08: readChecked(r); break;
+      case 0x0A: line(r); break;
+      default: break;
+    }
   });
 }
 

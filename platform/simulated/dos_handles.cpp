@@ -15,6 +15,12 @@ void Fail(Registers& r, uint16_t error) {
 
 }  // namespace
 
+int WriteStandardHandle(Pc& pc, uint16_t handle, const uint8_t* data, uint16_t count) {
+  if (pc.handleWriter) return pc.handleWriter(handle, data, count);
+  (handle == 1 ? pc.standardOutput : pc.standardError).append(data, data + count);
+  return count;
+}
+
 void InstallDosHandles(Pc& pc) {
   pc.SetDosFunction(0x40, [&pc](Registers& r) {
     if (r.bx > 4) return Fail(r, kInvalidHandle);
@@ -25,12 +31,7 @@ void InstallDosHandles(Pc& pc) {
     }
     std::vector<uint8_t> data(r.cx);
     for (uint16_t i = 0; i < r.cx; ++i) data[i] = pc.Read8(Pc::Linear(r.ds, static_cast<uint16_t>(r.dx + i)));
-    if (!pc.handleWriter) {
-      (r.bx == 1 ? pc.standardOutput : pc.standardError).append(data.begin(), data.end());
-      r.ax = r.cx;
-      return;
-    }
-    int taken = pc.handleWriter(r.bx, data.data(), r.cx);
+    int taken = WriteStandardHandle(pc, r.bx, data.data(), r.cx);
     if (taken < 0) return Fail(r, kAccessDenied);
     r.ax = static_cast<uint16_t>(taken);
   });

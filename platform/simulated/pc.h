@@ -161,6 +161,10 @@ class Pc {
 // The PC behind the machine access operations of the host build.
 extern Pc* current;
 
+// Writes to standard output (1) or standard error (2) as function 40h does:
+// to the front-end's writer, else the PC's buffers. The bytes taken, or -1.
+int WriteStandardHandle(Pc& pc, uint16_t handle, const uint8_t* data, uint16_t count);
+
 // Device families: each installs its services on a new PC.
 void InstallVideoBios(Pc& pc);
 void InstallKeyboardBios(Pc& pc);
