@@ -235,7 +235,11 @@ void RedrawResultTable() {
     // All 45 images in one machine call (empty fields write nothing); a
     // field that may hold a control is written the careful way, and the
     // rest go on.
-    uint8_t last = kFields;
+    // Empty rows at the end a row at a time (pages G and H fill four).
+    uint8_t rows = kResultRows;
+    while (rows > 0 && (ResultTable[rows].Label.len | ResultTable[rows].Result.len | ResultTable[rows].Source.len) == 0)
+      --rows;
+    uint8_t last = static_cast<uint8_t>(rows * 3);
     while (last > 0 && *table.field[last - 1].text == 0) --last;
     bool lastCareful = false;
     for (uint8_t from = 0; from < last;) {
