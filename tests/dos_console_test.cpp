@@ -1,7 +1,7 @@
 // The simulated DOS's console input (interrupt 21h functions 01h, 06h, 07h,
-// 08h, 0Ah, 0Bh, 0Ch) on the BIOS keyboard buffer: what each call returns,
-// what it echoes, which of them see a break, and what page P shows after
-// such a call.
+// 08h, 0Ah, 0Bh, 0Ch) on the BIOS keyboard buffer and its output (02h,
+// 09h): what each call returns, what it echoes or writes, which of them see
+// a break, and what page P shows after such a call.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -65,6 +65,7 @@ struct Answer {
   uint16_t ax;  // sent
   uint8_t al;   // returned
   int zero;     // -1: ZF not part of the answer
+  uint16_t dx = 0x00FF;
 };
 
 struct CharCase {
@@ -97,6 +98,14 @@ TEST(DosConsole, CharacterFunctionsAnswerEchoAndSeeBreaksAsDosDoes) {
       {"0Bh: status leaves the key", {kA}, {}, {{0x0B00, 0xFF, -1}, {0x0B00, 0xFF, -1}}, "", false, 1},
       {"0Bh: nothing waits", {}, {}, {{0x0B00, 0x00, -1}}, "", false, 0},
       {"0Bh: the scan code of an extended key waits", {kF1}, {}, {{0x0700, 0x00, -1}, {0x0B00, 0xFF, -1}}, "", false, 0},
+      {"0Bh: Ctrl-C waiting is a break, taken out", {kCtrlC, kA}, {}, {{0x0B00, 0xFF, -1}}, "^C\r\n", true, 1},
+      {"0Bh: Ctrl-C behind another key is not seen yet", {kA, kCtrlC}, {}, {{0x0B00, 0xFF, -1}}, "", false, 2},
+      {"02h: DL written, AL = DL", {}, {}, {{0x0200, 0x41, -1, 0x0041}}, "A", false, 0},
+      {"02h: FFh and a tab go out as they are", {}, {}, {{0x0200, 0xFF, -1, 0x00FF}, {0x0200, 0x09, -1, 0x0009}},
+       "\xFF\t", false, 0},
+      {"02h: a waiting key stays", {kA}, {}, {{0x0200, 0x42, -1, 0x0042}}, "B", false, 1},
+      {"02h: Ctrl-C waiting is a break, nothing written", {kCtrlC, kA}, {}, {{0x0200, 0x41, -1, 0x0041}}, "^C\r\n",
+       true, 1},
       {"0Ch 01h: the buffer flushed, then a key awaited", {kA, kB}, {kX}, {{0x0C01, 0x78, -1}}, "x", false, 0},
       {"0Ch 07h", {kA}, {kX}, {{0x0C07, 0x78, -1}}, "", false, 0},
       {"0Ch 08h: Ctrl-C typed after the flush", {kA}, {kCtrlC}, {{0x0C08, 0x03, -1}}, "^C\r\n", true, 0},
@@ -110,7 +119,7 @@ TEST(DosConsole, CharacterFunctionsAnswerEchoAndSeeBreaksAsDosDoes) {
       const Answer& a = c.calls[i];
       Registers r;
       try {
-        r = m.Dos(a.ax, 0x00FF);
+        r = m.Dos(a.ax, a.dx);
       } catch (const NothingToType& e) {
         ADD_FAILURE() << c.what << ", call " << i << ": " << e.what();
         break;
@@ -144,6 +153,47 @@ TEST(DosConsole, CtrlBreakDuringTheWaitIsABreakOnlyWhereDosChecks) {
     EXPECT_EQ(r.AL(), 0x00) << std::hex << c.ax;
     EXPECT_EQ(m.pc.standardOutput, c.echo) << std::hex << c.ax;
     EXPECT_TRUE(m.pc.breakRequested) << std::hex << c.ax;
+  }
+}
+
+// 02h, 09h and 0Bh do not wait; they see a Ctrl-C waiting and a
+// Ctrl-Break pressed before the call.
+TEST(DosConsole, OutputAndStatusSeeABreakWithoutWaiting) {
+  const uint16_t kSeg = 0x9000;
+  const struct {
+    const char* what;
+    std::vector<uint16_t> buffered;
+    bool breakBefore;
+    uint16_t ax, dx;
+    std::string memory;  // at DS:DX
+    uint8_t al;
+    std::string output;
+    bool breakSignalled;
+    int keysLeft;
+  } cases[] = {
+      {"09h: up to the $", {}, false, 0x0900, 0x0010, "Hallo$Welt$", 0x24, "Hallo", false, 0},
+      {"09h: an empty string", {}, false, 0x0900, 0x0010, "$", 0x24, "", false, 0},
+      {"09h: control bytes and NUL go out", {kA}, false, 0x0900, 0x0010, std::string("a\r\n\0\tb$", 7), 0x24,
+       std::string("a\r\n\0\tb", 6), false, 1},
+      {"09h: the offset wraps in the segment", {}, false, 0x0900, 0xFFFE, "ab$", 0x24, "ab", false, 0},
+      {"09h: Ctrl-C waiting is a break, nothing written", {kCtrlC}, false, 0x0900, 0x0010, "Hallo$", 0x24, "^C\r\n",
+       true, 0},
+      {"09h: Ctrl-Break pressed before", {}, true, 0x0900, 0x0010, "Hallo$", 0x24, "^C\r\n", true, 0},
+      {"02h: Ctrl-Break pressed before", {}, true, 0x0200, 0x0041, "", 0x41, "^C\r\n", true, 0},
+      {"0Bh: Ctrl-Break pressed before", {}, true, 0x0B00, 0x0000, "", 0x00, "^C\r\n", true, 0},
+  };
+  for (const auto& c : cases) {
+    Machine m(c.buffered, {});
+    for (size_t i = 0; i < c.memory.size(); ++i)
+      m.pc.Write8(sim::Pc::Linear(kSeg, static_cast<uint16_t>(c.dx + i)), static_cast<uint8_t>(c.memory[i]));
+    m.pc.breakRequested = c.breakBefore;
+    Registers r = m.Dos(c.ax, c.dx, kSeg);
+    EXPECT_FALSE(r.Carry()) << c.what;
+    EXPECT_EQ(r.AL(), c.al) << c.what;
+    EXPECT_EQ(r.AH(), c.ax >> 8) << c.what;
+    EXPECT_EQ(m.pc.standardOutput, c.output) << c.what;
+    EXPECT_EQ(m.pc.breakRequested, c.breakSignalled) << c.what;
+    EXPECT_EQ(m.KeysLeft(), c.keysLeft) << c.what;
   }
 }
 
@@ -240,6 +290,7 @@ TEST(DosConsole, PageShowsWhatTheConsoleCallsReturn) {
       {{"06h FFh: nothing waits", "21", {{vt::kAH, "6"}, {vt::kDL, "FF"}}, false, false}, {}, "00h", "06h", "0042h", ""},
       {{"0Bh: nothing waits", "21", {{vt::kAH, "B"}}, false, false}, {}, "00h", "0Bh", "0002h", ""},
       {{"0Ch 01h", "21", {{vt::kAH, "C"}, {vt::kAL, "1"}}, false, false}, {kA}, "61h", "0Ch", "0002h", "a"},
+      {{"02h: DL written", "21", {{vt::kAH, "2"}, {vt::kDL, "41"}}, false, false}, {}, "41h", "02h", "0002h", "A"},
   };
   for (const auto& c : cases) {
     vt::Session s;

@@ -1,4 +1,5 @@
-// DOS console functions that read the keyboard through the BIOS buffer.
+// DOS console functions that read the keyboard through the BIOS buffer,
+// and the two that write characters to standard output.
 // Input comes from interrupt 16h, as the console driver takes it, so a wait
 // for a key is the BIOS's wait; echo goes to standard output like any other
 // console output of this DOS.
@@ -52,11 +53,26 @@ bool CharWaiting(Pc& pc, Console& con) { return con.scanPending || !Bios(pc, 0x0
 // A break seen by a function that checks for it: Ctrl-C typed, or
 // Ctrl-Break while the call waited (the BIOS then hands out 0000h). DOS
 // shows "^C" and signals the break to the program.
-bool IsBreak(Pc& pc, Console& con, uint8_t ch) {
-  if (ch != kCtrlC && !(ch == 0x00 && con.scanPending && con.scan == 0x00 && pc.breakRequested)) return false;
+void SignalBreak(Pc& pc, Console& con) {
   con.scanPending = false;
   Echo(pc, "^C\r\n");
   pc.breakRequested = true;
+}
+
+bool IsBreak(Pc& pc, Console& con, uint8_t ch) {
+  if (ch != kCtrlC && !(ch == 0x00 && con.scanPending && con.scan == 0x00 && pc.breakRequested)) return false;
+  SignalBreak(pc, con);
+  return true;
+}
+
+// The check of the output functions and of 0Bh, which do not wait: a
+// Ctrl-C at the head of the buffer is taken out as the break, and a
+// Ctrl-Break pressed before the call counts too.
+bool BreakWaiting(Pc& pc, Console& con) {
+  bool ctrlC = !con.scanPending && !pc.KeyBufferEmpty() && static_cast<uint8_t>(pc.PeekKey()) == kCtrlC;
+  if (!ctrlC && !pc.breakRequested) return false;
+  if (ctrlC) pc.PopKey();
+  SignalBreak(pc, con);
   return true;
 }
 
@@ -102,6 +118,7 @@ void InstallDosConsole(Pc& pc) {
   auto con = std::make_shared<Console>();
   // Function 0Bh: input status, FFh when a key is waiting; the key stays.
   auto status = [&pc, con](Registers& r) {
+    BreakWaiting(pc, *con);
     if (con->scanPending) {
       r.SetAL(0xFF);
       return;
@@ -143,6 +160,24 @@ void InstallDosConsole(Pc& pc) {
     r.flags &= static_cast<uint16_t>(~Registers::kZeroFlag);
   };
   auto line = [&pc, con](Registers& r) { ReadLine(pc, *con, r); };
+  // 02h and 09h write nothing once they see a break; a tab goes out as it is.
+  pc.SetDosFunction(0x02, [&pc, con](Registers& r) {
+    if (!BreakWaiting(pc, *con)) Echo(pc, std::string(1, static_cast<char>(r.DL())));
+    r.SetAL(r.DL());
+  });
+  // 09h: DS:DX up to the '$', which stays out; the offset wraps in the
+  // segment, and a string without a '$' stops after 64 KB.
+  pc.SetDosFunction(0x09, [&pc, con](Registers& r) {
+    r.SetAL('$');
+    if (BreakWaiting(pc, *con)) return;
+    std::string text;
+    for (uint32_t i = 0; i < 0x10000; ++i) {
+      uint8_t ch = pc.Read8(Pc::Linear(r.ds, static_cast<uint16_t>(r.dx + i)));
+      if (ch == '$') break;
+      text += static_cast<char>(ch);
+    }
+    Echo(pc, text);
+  });
   pc.SetDosFunction(0x01, readEcho);
   pc.SetDosFunction(0x06, direct);
   pc.SetDosFunction(0x07, readRaw);
