@@ -2,6 +2,7 @@
 
 #include "frame/report.h"
 #include "frame/state.h"
+#include "pages/row_texts.h"
 #include "probes/keyboard.h"
 #include "probes/machine.h"
 #include "screen/format.h"
@@ -73,11 +74,7 @@ void WriteCharAt(uint8_t column, uint8_t row, uint8_t ch) {
   WriteChar(ch);
 }
 
-Text Decimal3(uint8_t v) {
-  Text t = DecimalText(v);
-  PadLeftInPlace(t, ' ', 3);
-  return t;
-}
+Text Decimal3(uint8_t v) { return DecimalRight(v, 3); }
 
 void DrawEntries() {
   for (uint8_t k = 0; k < kEntries; ++k) {

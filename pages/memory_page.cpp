@@ -27,18 +27,19 @@ Text SignedText(int32_t v) {
   return "-" + DecimalText(static_cast<uint32_t>(-v));
 }
 
-// Decimal, right-aligned in 6, whatever DisplayBase is.
-// Built in one text: no copies of it on the way.
-Text Kilobytes(int32_t v) {
-  Text t = SignedText(v);
+// Decimal, right-aligned in 6, whatever DisplayBase is; built in one text.
+void AppendKilobytes(Text& t) {
   PadLeftInPlace(t, ' ', 6);
   t.Append(" Kilobyte");
+}
+Text Kilobytes(int32_t v) {
+  Text t = SignedText(v);
+  AppendKilobytes(t);
   return t;
 }
 Text KilobytesOf(uint32_t v) {
   Text t = DecimalText(v);
-  PadLeftInPlace(t, ' ', 6);
-  t.Append(" Kilobyte");
+  AppendKilobytes(t);
   return t;
 }
 

@@ -1,6 +1,7 @@
 #include "pages/mouse_page.h"
 
 #include "frame/state.h"
+#include "pages/row_texts.h"
 #include "probes/mouse.h"
 #include "screen/page_frame.h"
 #include "screen/text_basics.h"
@@ -14,8 +15,6 @@ Text SignedText(int16_t v) {
   return "-" + DecimalText(static_cast<uint16_t>(-static_cast<int32_t>(v)));
 }
 
-// The blanks cover the tail of "nicht gedrückt" left from an earlier cycle.
-const char* Pressed(bool pressed) { return pressed ? "gedrückt      " : "nicht gedrückt      "; }
 
 Text IrqText() {
   uint8_t irq = MouseIrq();
@@ -56,9 +55,9 @@ const MouseRow kRows[kResultRows] = {
 // their result by a literal.
 const char* RowName(RowValue value) {
   switch (value) {
-    case kLeft: return Pressed((MouseButtonState() & 0x01) != 0);
-    case kMiddle: return Pressed((MouseButtonState() & 0x04) != 0);
-    case kRight: return Pressed((MouseButtonState() & 0x02) != 0);
+    case kLeft: return PressedName((MouseButtonState() & 0x01) != 0);
+    case kMiddle: return PressedName((MouseButtonState() & 0x04) != 0);
+    case kRight: return PressedName((MouseButtonState() & 0x02) != 0);
     default: return 0;
   }
 }

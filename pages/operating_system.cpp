@@ -9,8 +9,6 @@
 
 namespace {
 
-const char kActive[] = "aktiv      ";
-const char kInactive[] = "nicht aktiv      ";
 const char kFromDos33[] = "(ab DOS V 3.3)";
 
 Text VersionRow() {
@@ -38,8 +36,8 @@ Text DriveRow() {
   return t;
 }
 
-const char* BreakName() { return BreakCheckOn() ? kActive : kInactive; }
-const char* VerifyName() { return VerifyOn() ? kActive : kInactive; }
+const char* BreakName() { return ActiveName(BreakCheckOn()); }
+const char* VerifyName() { return ActiveName(VerifyOn()); }
 
 // Padded to the longest name: a strategy changed while the page is shown
 // would otherwise leave "best fitt".

@@ -2,6 +2,7 @@
 
 #include "frame/state.h"
 #include "probes/memory_managers.h"
+#include "pages/row_texts.h"
 #include "probes/resident.h"
 #include "screen/page_frame.h"
 
@@ -32,10 +33,6 @@ const ResidentRow kRows[kResultRows] = {
     {"Novell Netware:", 330, "(ab DOS V 3.3)", NetWareInstalled},
 };
 
-// The blanks cover the tail of "nicht aktiv" left from an earlier cycle.
-const char kActive[] = "aktiv      ";
-const char kInactive[] = "nicht aktiv      ";
-
 }  // namespace
 
 void ResidentProgramsPage() {
@@ -45,7 +42,7 @@ void ResidentProgramsPage() {
     uint8_t row = static_cast<uint8_t>(i + 1);
     if (TestMode) ShowTestStatus(row);
     const ResidentRow& r = kRows[i];
-    const char* name = DosVersion < r.minimumDos ? r.versionText : r.probe() ? kActive : kInactive;
+    const char* name = DosVersion < r.minimumDos ? r.versionText : ActiveName(r.probe());
     SetNamedRow(row, r.label, name, "Interrupt 2Fh");
   }
   SetPageTitle("B E T R I E B S S Y S T E M   P R O G R A M M E");

@@ -1,20 +1,12 @@
 #include "pages/special_keys_page.h"
 
 #include "frame/state.h"
+#include "pages/row_texts.h"
 #include "probes/keyboard.h"
 #include "screen/format.h"
 #include "screen/page_frame.h"
 
 namespace {
-
-// The trailing blanks let the shorter text cover the longer one, as the
-// table is redrawn without clearing.
-const char kOn[] = "aktiv      ";
-const char kOff[] = "nicht aktiv      ";
-const char kDown[] = "gedrückt      ";
-const char kUp[] = "nicht gedrückt      ";
-const char* OnOff(bool on) { return on ? kOn : kOff; }
-const char* Pressed(bool down) { return down ? kDown : kUp; }
 
 struct KeyRow;
 // Each row stores itself: most name their result by a literal.
@@ -53,7 +45,7 @@ void Sides(uint8_t row, const KeyRow& k, bool down, bool left, bool right) {
     }
     s.made = true;
   }
-  SetNamedRow(row, s.text[(left ? 1 : 0) | (right ? 2 : 0)], Pressed(down), k.source);
+  SetNamedRow(row, s.text[(left ? 1 : 0) | (right ? 2 : 0)], PressedName(down), k.source);
 }
 
 // Each reads its probes in the order of the page: the combined bit first,
@@ -80,12 +72,12 @@ void CtrlRow(uint8_t row, const KeyRow& k) {
   Sides(row, k, ctrl || left || right, left, right);
 }
 
-void NumLockRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(NumLockOn())); }
-void CapsLockRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(CapsLockOn())); }
-void ScrollLockRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(ScrollLockOn())); }
-void InsertRow(uint8_t row, const KeyRow& k) { Named(row, k, OnOff(InsertOn())); }
-void CtrlNumLockRow(uint8_t row, const KeyRow& k) { Named(row, k, Pressed(CtrlNumLockFlag())); }
-void SysReqRow(uint8_t row, const KeyRow& k) { Named(row, k, Pressed(EnhancedKeyboardBios() && SysReqDown())); }
+void NumLockRow(uint8_t row, const KeyRow& k) { Named(row, k, ActiveName(NumLockOn())); }
+void CapsLockRow(uint8_t row, const KeyRow& k) { Named(row, k, ActiveName(CapsLockOn())); }
+void ScrollLockRow(uint8_t row, const KeyRow& k) { Named(row, k, ActiveName(ScrollLockOn())); }
+void InsertRow(uint8_t row, const KeyRow& k) { Named(row, k, ActiveName(InsertOn())); }
+void CtrlNumLockRow(uint8_t row, const KeyRow& k) { Named(row, k, PressedName(CtrlNumLockFlag())); }
+void SysReqRow(uint8_t row, const KeyRow& k) { Named(row, k, PressedName(EnhancedKeyboardBios() && SysReqDown())); }
 // What a BIOS without function 12h leaves in AX is no state at all.
 void ExtStateRow(uint8_t row, const KeyRow& k) {
   if (EnhancedKeyboardBios()) Bits(row, k, BinaryWord(BiosExtShiftState()));

@@ -397,6 +397,14 @@ __attribute__((always_inline)) inline void StoreRow(FieldState* f, CellImage* ru
   StoreLiteral(f[2], run[2], source);
 }
 
+// A row of three literals: f and run are its first field's.
+__attribute__((always_inline)) inline void StoreNamedRow(FieldState* f, CellImage* run, const char* label,
+                                                         const char* name, const char* source) {
+  StoreLiteral(f[0], run[0], label);
+  StoreLiteral(f[1], run[1], name);
+  StoreLiteral(f[2], run[2], source);
+}
+
 void ClearRow(FieldState* f) { *f[0].text = *f[1].text = *f[2].text = 0; }
 
 }  // namespace
@@ -408,11 +416,7 @@ void SetRow(uint8_t row, const char* label, const Text& result, const char* sour
 
 void SetNamedRow(uint8_t row, const char* label, const char* name, const char* source) {
   if (row < 1 || row > kResultRows) return;
-  FieldState* f = &table.field[(row - 1) * 3];
-  CellImage* run = &table.runs[(row - 1) * 3];
-  StoreLiteral(f[0], run[0], label);
-  StoreLiteral(f[1], run[1], name);
-  StoreLiteral(f[2], run[2], source);
+  StoreNamedRow(&table.field[(row - 1) * 3], &table.runs[(row - 1) * 3], label, name, source);
 }
 
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const char* (*sourceOf)()) {
@@ -433,9 +437,7 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const
     if (!r.result) {
       // A name stands as it is: it carries its own blanks.
       const char* name = r.name();
-      StoreLiteral(f[0], run[0], r.label);
-      StoreLiteral(f[1], run[1], name);
-      StoreLiteral(f[2], run[2], source || !sourceOf ? source : sourceOf());
+      StoreNamedRow(f, run, r.label, name, source || !sourceOf ? source : sourceOf());
       continue;
     }
     Text result = r.result();
