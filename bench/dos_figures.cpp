@@ -3,7 +3,7 @@
 //
 //   velkor_dos_figures cycles [TICKS [PAGES]]  page cycles per second at a
 //                                      fixed 3000 instructions a millisecond (a 386SX),
-//                                      pages A, E and J beside CALIB.EXE's least work
+//                                      the pages CALIB.EXE models beside its least work
 //   velkor_dos_figures soak [PASSES]   every page and back to the menu, PASSES
 //                                      times, at DOSBox's full speed
 #include <chrono>
@@ -40,9 +40,11 @@ int Differences(const vt::Snapshot& a, const vt::Snapshot& b) {
   return n;
 }
 
-// Pages A, E and J also run in CALIB.EXE, the least machine work of their
-// cycle, in the same DOSBox after VELKOR.EXE; their screens are compared.
-bool Calibrated(char page) { return page == 'A' || page == 'E' || page == 'J'; }
+// The pages CALIB.EXE models (bench/calib/main.cpp lists them): they also
+// run there, the least machine work of their cycle, in the same DOSBox after
+// VELKOR.EXE, and their screens are compared.
+const char kCalibrated[] = "AEJ";
+bool Calibrated(char page) { return std::string(kCalibrated).find(page) != std::string::npos; }
 
 int Cycles(int ticks, const std::string& pages) {
   vt::DosboxSession s;

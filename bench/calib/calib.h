@@ -1,0 +1,119 @@
+// CALIB.EXE's common ground: machine work inline and without a gate, texts
+// as cells made once, the frame every page shares and the one keyboard poll
+// of a cycle. Each page it models lives in a file of its own (page_*.cpp)
+// and is listed in main.cpp.
+#pragma once
+
+#include "platform/dos/dos.h"
+
+namespace calib {
+
+const uint16_t kScreen = 0xB800;
+// The attributes of the screen at the start, as VELKOR.EXE takes them.
+extern uint8_t high, low;
+// Page E's base: 'b', 'o', 'd' or 'h'.
+extern uint8_t base;
+// DOS's version, major * 100 + minor.
+extern uint16_t dosVersion;
+
+inline uint8_t Peek8(uint16_t segment, uint16_t offset) {
+  uint8_t v;
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(v) : "r"(segment), "r"(uint32_t(offset)) : "memory");
+  return v;
+}
+inline uint16_t Peek16(uint16_t segment, uint16_t offset) {
+  uint16_t v;
+  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(v) : "r"(segment), "r"(uint32_t(offset)) : "memory");
+  return v;
+}
+
+struct Answer {
+  uint16_t ax, bx, cx, dx, es, flags;
+};
+
+// Interrupt N with AX, BX, DX and CX as given and every other register
+// zero, DS and ES included, as VELKOR loads them.
+template <uint8_t N>
+inline __attribute__((always_inline)) Answer Int(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0, uint16_t cx = 0) {
+  Answer a;
+  uint16_t es, flags;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushl %%ebp\n\t"
+      "xorw %%bp, %%bp\n\t"
+      "xorw %%si, %%si\n\t"
+      "xorw %%di, %%di\n\t"
+      "movw %%si, %%ds\n\t"
+      "movw %%si, %%es\n\t"
+      "int %[n]\n\t"
+      "pushfw\n\t"
+      "popw %%di\n\t"
+      "popl %%ebp\n\t"
+      "popw %%ds\n\t"
+      "movw %%es, %%si\n\t"
+      "pushw %%ds\n\t"
+      "popw %%es"
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=S"(es), "=D"(flags)
+      : [n] "i"(N)
+      : "memory", "cc");
+  a.ax = ax;
+  a.bx = bx;
+  a.cx = cx;
+  a.dx = dx;
+  a.es = es;
+  a.flags = flags;
+  return a;
+}
+
+// A text as cells in one attribute, made once.
+struct Cells {
+  uint8_t len;
+  uint16_t cell[25];
+};
+
+void Make(Cells& c, const char* s, uint8_t attribute);
+
+// The redraw's one store: REP MOVSW of a field's cells to its place.
+inline void Put(uint16_t at, const uint16_t* cells, uint16_t n) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "rep movsw\n\t"
+      "popw %%es"
+      : "+S"(cells), "+D"(at), "+c"(n)
+      : "r"(kScreen)
+      : "memory");
+}
+inline void Put(uint16_t at, const Cells& c) { Put(at, c.cell, c.len); }
+
+inline uint16_t At(uint8_t column, uint8_t row) { return static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2); }
+
+// Furniture, drawn once: one cell at a time is fast enough.
+void Text(uint8_t column, uint8_t row, uint8_t attribute, const char* s);
+void Run(uint8_t column, uint8_t row, uint8_t attribute, uint8_t ch, uint8_t n);
+void Clear(uint8_t fromRow, uint8_t attribute);
+void TitleBar();
+// A page's frame, title and key help; a table page's rule and column heads.
+void Frame(const char* title, bool table, uint8_t helpColumn, const char* help);
+
+// 0 when no key waits, else the key (Escape 1Bh, letters upper case, an
+// extended key 100h plus its scan code).
+const uint16_t kHome = 0x147;
+uint16_t Poll();
+
+// A count of at most two digits, as cells (one buffer, overwritten).
+const Cells& Number(uint8_t v);
+
+// A table row (1 to 15): label, result and source at their columns.
+void Row(uint8_t row, const Cells& label, const Cells& result, const Cells& source);
+
+// A modelled page: Open draws what never changes and makes its cells, Cycle
+// is one cycle's machine work, Key takes a key other than Escape (may be 0).
+struct Page {
+  char letter;
+  void (*open)();
+  void (*cycle)();
+  void (*key)(uint16_t key);
+};
+
+}  // namespace calib

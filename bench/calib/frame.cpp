@@ -1,0 +1,101 @@
+// CALIB.EXE's frame, keyboard poll and cells, shared by its pages.
+#include "bench/calib/calib.h"
+
+namespace calib {
+
+uint8_t high, low;
+uint8_t base = 'd';
+uint16_t dosVersion;
+
+void Make(Cells& c, const char* s, uint8_t attribute) {
+  c.len = 0;
+  while (s[c.len]) {
+    c.cell[c.len] = static_cast<uint16_t>(static_cast<uint8_t>(s[c.len]) | attribute << 8);
+    ++c.len;
+  }
+}
+
+void Text(uint8_t column, uint8_t row, uint8_t attribute, const char* s) {
+  for (uint16_t at = At(column, row); *s; ++s, at += 2) {
+    uint16_t cell = static_cast<uint16_t>(static_cast<uint8_t>(*s) | attribute << 8);
+    Put(at, &cell, 1);
+  }
+}
+
+void Run(uint8_t column, uint8_t row, uint8_t attribute, uint8_t ch, uint8_t n) {
+  uint16_t cell = static_cast<uint16_t>(ch | attribute << 8);
+  for (uint16_t at = At(column, row); n > 0; --n, at += 2) Put(at, &cell, 1);
+}
+
+void Clear(uint8_t fromRow, uint8_t attribute) {
+  for (uint8_t row = fromRow; row <= 25; ++row) Run(1, row, attribute, ' ', 80);
+}
+
+void TitleBar() {
+  Clear(1, high);
+  Run(1, 1, high, 0xC9, 1);
+  Run(2, 1, high, 0xCD, 78);
+  Run(80, 1, high, 0xBB, 1);
+  Run(1, 2, high, 0xBA, 1);
+  Text(15, 2, low, "VELKOR  V 2.02");
+  Run(80, 2, high, 0xBA, 1);
+  Run(1, 3, high, 0xC8, 1);
+  Run(2, 3, high, 0xCD, 78);
+  Run(80, 3, high, 0xBC, 1);
+}
+
+void Frame(const char* title, bool table, uint8_t helpColumn, const char* help) {
+  Clear(4, high);
+  Run(3, 4, low, 0xC9, 1);
+  Run(4, 4, low, 0xCD, 74);
+  Run(78, 4, low, 0xBB, 1);
+  for (uint8_t row = 5; row < 24; ++row) {
+    Run(3, row, low, 0xBA, 1);
+    Run(78, row, low, 0xBA, 1);
+  }
+  Run(3, 24, low, 0xC8, 1);
+  Run(4, 24, low, 0xCD, 74);
+  Run(78, 24, low, 0xBC, 1);
+  Run(3, 6, low, 0xCC, 1);
+  Run(4, 6, low, 0xCD, 74);
+  Run(78, 6, low, 0xB9, 1);
+  if (table) {
+    Run(3, 8, low, 0xC7, 1);
+    Run(4, 8, low, 0xC4, 74);
+    Run(78, 8, low, 0xB6, 1);
+  }
+  uint8_t n = 0;
+  while (title[n]) ++n;
+  Text(static_cast<uint8_t>(40 - n / 2), 5, high, title);
+  if (table) {
+    Text(5, 7, high, "Erklärung / Bedeutung:");
+    Text(35, 7, high, "Ergebnis:");
+    Text(60, 7, high, "Quelle:");
+  }
+  Text(helpColumn, 25, high, help);
+}
+
+uint16_t Poll() {
+  if (Int<0x16>(0x0100).flags & 0x40) return 0;
+  uint16_t ax = Int<0x16>(0x0000).ax;
+  uint8_t ch = static_cast<uint8_t>(ax);
+  if (ch == 0) return static_cast<uint16_t>(0x100 | ax >> 8);
+  return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 0x20) : ch;
+}
+
+Cells number;
+const Cells& Number(uint8_t v) {
+  number.len = 0;
+  if (v >= 10) number.cell[number.len++] = static_cast<uint16_t>(('0' + v / 10) | high << 8);
+  number.cell[number.len++] = static_cast<uint16_t>(('0' + v % 10) | high << 8);
+  return number;
+}
+
+void Row(uint8_t row, const Cells& label, const Cells& result, const Cells& source) {
+  uint16_t at = At(5, static_cast<uint8_t>(row + 8));
+  Put(at, label);
+  Put(at + 60, result);
+  Put(at + 110, source);
+}
+
+}  // namespace calib
