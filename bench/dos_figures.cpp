@@ -33,10 +33,26 @@ double PerSecond(const std::vector<vtdos::Mark>& marks, size_t i, char page) {
   return perTick * kTicksPerSecond / PollsPerCycle(page);
 }
 
-// The cells of the two screens that differ.
-int Differences(const vt::Snapshot& a, const vt::Snapshot& b) {
+// Cells that show the clock or another live value: the two programs run one
+// after the other, so these differ by nature and are left out of the
+// comparison (page, row, first column, width; rows and columns from 1).
+struct LiveCells {
+  char page;
+  int row, column, width;
+};
+const LiveCells kLive[] = {{0, 0, 0, 0}};
+
+bool Live(char page, int cell) {
+  int row = cell / 80 + 1, column = cell % 80 + 1;
+  for (const LiveCells& l : kLive)
+    if (l.page == page && l.row == row && column >= l.column && column < l.column + l.width) return true;
+  return false;
+}
+
+// The cells of the two screens of a page that differ.
+int Differences(char page, const vt::Snapshot& a, const vt::Snapshot& b) {
   int n = 0;
-  for (int i = 0; i < 80 * 25; ++i) n += a.chars[i] != b.chars[i] || a.attrs[i] != b.attrs[i];
+  for (int i = 0; i < 80 * 25; ++i) n += !Live(page, i) && (a.chars[i] != b.chars[i] || a.attrs[i] != b.attrs[i]);
   return n;
 }
 
@@ -85,7 +101,7 @@ int Cycles(int ticks, const std::string& pages) {
     size_t snap = snapped.find(p);
     if (snap != std::string::npos) {
       double leastPerSecond = PerSecond(least, i, p);
-      int diff = Differences(s.run(0).snaps.at(snap), s.run(1).snaps.at(snap));
+      int diff = Differences(p, s.run(0).snaps.at(snap), s.run(1).snaps.at(snap));
       if (diff && std::getenv("DOS_CYCLES_SHOW"))
         for (int c = 0; c < 80 * 25; ++c) {
           const vt::Snapshot& x = s.run(0).snaps.at(snap);
