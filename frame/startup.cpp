@@ -83,9 +83,7 @@ void WriteReportLine(const Text& line) {
 bool IsAtClassProbe() { return PeekByte(0xF000, 0xFFFE) == 0xFC; }
 
 uint16_t DosVersionProbe() {
-  Registers r = ZeroRegisters();
-  r.ax = 0x3000;
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x3000);
   return static_cast<uint16_t>(r.AL() * 100u + r.AH());
 }
 

@@ -12,9 +12,7 @@
 int16_t BaseMemorySize() { return static_cast<int16_t>(PeekWord(0x0000, 0x0413)); }
 
 int16_t BiosMemorySize() {
-  Registers r = ZeroRegisters();
-  CallInterrupt(0x12, r);
-  return static_cast<int16_t>(r.ax);
+  return static_cast<int16_t>(CallWithAx(0x12, 0).ax);
 }
 
 namespace {

@@ -108,9 +108,7 @@ Text BiosDateText() {
 bool CoprocessorInstalled() { return (PeekByte(kBiosData, 0x0410) & 0x02) != 0; }
 
 uint16_t EquipmentWord() {
-  Registers r = ZeroRegisters();
-  CallInterrupt(0x11, r);
-  return r.ax;
+  return CallWithAx(0x11, 0).ax;
 }
 
 bool DiskettesInstalled() { return (EquipmentWord() & 0x0001) != 0; }

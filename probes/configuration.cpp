@@ -28,9 +28,7 @@ uint8_t FixedDiskCount() {
 // DOS 3.1 moved the count from offset 10h of the list of lists to 20h.
 uint8_t BlockDeviceCount() {
   uint16_t version = DosVersionProbe();
-  Registers r = ZeroRegisters();
-  r.SetAH(0x52);
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x5200);
   uint16_t offset = version <= 300 ? 0x10 : 0x20;
   return PeekByte(r.es, static_cast<uint16_t>(r.bx + offset));
 }
@@ -46,8 +44,6 @@ uint8_t LogicalDriveCount() {
 }
 
 uint8_t BootDrive() {
-  Registers r = ZeroRegisters();
-  r.ax = 0x3305;
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x3305);
   return r.AL() == 0xFF ? 0 : r.DL();
 }

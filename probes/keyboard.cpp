@@ -54,9 +54,7 @@ bool BiosKeyWaiting() { return !KeyboardCall(0x01).Zero(); }
 bool BiosExtKeyWaiting() { return !KeyboardCall(0x11).Zero(); }
 
 bool DosKeyWaiting() {
-  Registers r = ZeroRegisters();
-  r.SetAH(0x0B);
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x0B00);
   return r.AL() == 0xFF;
 }
 

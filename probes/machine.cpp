@@ -4,42 +4,26 @@
 
 void CallDos(Registers& regs) { CallInterrupt(0x21, regs); }
 
-Registers CallWithAx(uint8_t number, uint16_t ax) {
-  Registers r = ZeroRegisters();
-  r.ax = ax;
-  CallInterrupt(number, r);
-  return r;
-}
-
 FarAddress GetVector(uint8_t number) {
-  Registers r = ZeroRegisters();
-  r.ax = static_cast<uint16_t>(0x3500 | number);
-  CallDos(r);
+  Registers r = CallWithAx(0x21, static_cast<uint16_t>(0x3500 | number));
   FarAddress a = {r.es, r.bx};
   return a;
 }
 
 DosDate SystemDate() {
-  Registers r = ZeroRegisters();
-  r.SetAH(0x2A);
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x2A00);
   DosDate d = {r.cx, r.DH(), r.DL(), r.AL()};
   return d;
 }
 
 DosTime SystemTime() {
-  Registers r = ZeroRegisters();
-  r.SetAH(0x2C);
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x2C00);
   DosTime t = {r.CH(), r.CL(), r.DH(), r.DL()};
   return t;
 }
 
 DosFileStamp StandardInputStamp() {
-  Registers r = ZeroRegisters();
-  r.ax = 0x5700;
-  r.bx = 0;
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x5700);  // handle 0
   DosFileStamp s = {0, 0};
   if (!r.Carry()) {
     s.date = r.dx;

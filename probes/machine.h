@@ -88,8 +88,16 @@ uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 
 // Loads every register but Flags, enters the handler of the vector as INT
-// would, and stores all ten words back, Flags included.
+// would, and stores all ten words back, Flags included. The handler returns
+// with SS:SP as it found them, as every service VELKOR asks for does.
 void CallInterrupt(uint8_t number, Registers& regs);
+// The same for any call at all (page P's, or DOS 2's exec): the handler may
+// come back with a stack of its own (25h and 26h leave the flags on it).
+void CallAnyInterrupt(uint8_t number, Registers& regs);
+// The interrupt called with AX set and every other register zero, as
+// CallInterrupt would; what the handler left in the registers. The probes'
+// call, which each machine makes its fastest way.
+Registers CallWithAx(uint8_t number, uint16_t ax);
 // A far call into a routine that returns with RETF (DOS's case-map routine).
 void CallFar(FarAddress routine, Registers& regs);
 
@@ -115,9 +123,6 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
 // --- built on the operations above, the same on every machine ---
 
 void CallDos(Registers& regs);
-// The interrupt called with AX set and every other register zero; what the
-// handler left in the registers.
-Registers CallWithAx(uint8_t number, uint16_t ax);
 FarAddress GetVector(uint8_t number);
 
 // DOS calendar services.

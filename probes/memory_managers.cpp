@@ -36,15 +36,11 @@ uint8_t EmsVersion() {
 }
 
 bool XmsInstalled() {
-  Registers r = ZeroRegisters();
-  r.ax = 0x4300;
-  CallInterrupt(0x2F, r);
+  Registers r = CallWithAx(0x2F, 0x4300);
   return r.AL() == 0x80;
 }
 
 uint32_t ExtendedMemoryFree() {
-  Registers r = ZeroRegisters();
-  r.SetAH(0x88);
-  CallInterrupt(0x15, r);
+  Registers r = CallWithAx(0x15, 0x8800);
   return r.ax;
 }

@@ -9,9 +9,7 @@ namespace {
 enum Answer { kAlIsFF, kAlIsZero, kAlNotZero };
 
 bool Check(uint16_t ax, Answer answer) {
-  Registers r = ZeroRegisters();
-  r.ax = ax;
-  CallInterrupt(0x2F, r);
+  Registers r = CallWithAx(0x2F, ax);
   switch (answer) {
     case kAlIsFF: return r.AL() == 0xFF;
     case kAlIsZero: return r.AL() == 0x00;
@@ -37,9 +35,6 @@ bool NetworkInstalled() { return Check(0xB800, kAlNotZero); }
 
 // BX holds the number of CD-ROM drive letters.
 bool CdRomInstalled() {
-  Registers r = ZeroRegisters();
-  r.ax = 0x1500;
-  r.bx = 0x0000;
-  CallInterrupt(0x2F, r);
+  Registers r = CallWithAx(0x2F, 0x1500);
   return r.bx != 0;
 }

@@ -310,10 +310,7 @@ void ShowTestStatus(uint8_t step) {
 }
 
 CursorShape SaveCursorShape() {
-  Registers r = ZeroRegisters();
-  r.ax = 0x0300;
-  r.bx = 0x0000;
-  CallInterrupt(0x10, r);
+  Registers r = CallWithAx(0x10, 0x0300);  // page 0
   CursorShape c = {r.CH(), r.CL()};
   return c;
 }

@@ -200,9 +200,7 @@ uint8_t TextModeFor(const VideoState& v) {
 }
 
 void PageCall(uint8_t page) {
-  Registers r = ZeroRegisters();
-  r.ax = static_cast<uint16_t>(0x0500 | page);
-  CallInterrupt(0x10, r);
+  CallWithAx(0x10, static_cast<uint16_t>(0x0500 | page));
 }
 
 }  // namespace
@@ -396,9 +394,7 @@ bool KeyWaiting() {
   CheckBreak();
   SyncCursor();
   if (s.hasPending) return true;
-  Registers r = ZeroRegisters();
-  r.ax = 0x0100;
-  CallInterrupt(0x16, r);
+  Registers r = CallWithAx(0x16, 0x0100);
   return !r.Zero();
 }
 
@@ -409,9 +405,7 @@ uint8_t GetKey() {
     s.hasPending = false;
     return s.pendingScan;
   }
-  Registers r = ZeroRegisters();
-  r.ax = 0x0000;
-  CallInterrupt(0x16, r);
+  Registers r = CallWithAx(0x16, 0x0000);
   if (r.ax == 0x0000) BreakTermination();  // the BIOS stores Ctrl-Break as 0000h
   CheckBreak();
   if (r.AL() == 0) {

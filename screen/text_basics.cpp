@@ -55,9 +55,7 @@ uint8_t UpcaseChar(uint8_t ch) {
 void InitUpcase() {
   caseMap.segment = 0;
   caseMap.offset = 0;
-  Registers r = ZeroRegisters();
-  r.ax = 0x3000;
-  CallDos(r);
+  Registers r = CallWithAx(0x21, 0x3000);
   if (r.AL() <= 2) return;
   FarAddress buf = ScratchArea();
   r = ZeroRegisters();

@@ -223,7 +223,7 @@ void GuardedCall(uint8_t number, Registers& regs) {
     // cannot find a vector the call broke (2508h with DS:DX = 0000h:0000h).
     InterruptsHeld held;
     SaveVectorTable();
-    CallInterrupt(number, regs);
+    CallAnyInterrupt(number, regs);
     RestoreVectorTable();
   }
   ExitProc = previousExitProc;

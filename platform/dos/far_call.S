@@ -97,3 +97,96 @@ gate:
 target:         .long 0
 saved_esp:      .long 0
 saved_ss:       .word 0
+
+// The call of every service VELKOR asks for itself: CallInterrupt (EAX =
+// the vector's number in AL, EDX = the record) and CallWithAx (EAX = the
+// record the registers come back in, DL = the number, CX = AX; every other
+// register goes in zero, DS and ES too; returns EAX = the record). Neither
+// keeps state of its own, so they nest by themselves, and both take SS:SP
+// as the routine leaves it, which every BIOS, DOS and driver service keeps;
+// the calls that do not (25h and 26h, DOS 2's exec) go through the gate
+// above. An empty vector is not called: CallInterrupt leaves the record as
+// it is, CallWithAx gives back AX and the rest zero. Both are the C++
+// functions themselves: a stub would move the registers about first.
+        .globl  _Z13CallInterrupthR9Registers, _Z10CallWithAxht
+_Z10CallWithAxht:
+        xchgl   %eax, %edx              // EDX the record, as CallInterrupt has it
+        pushfw                          // our flags, restored at the end
+        pushal
+        calll   vector
+        jz      4f
+        pushl   %eax                    // the target
+        pushfw                          // the flags the routine finds pushed
+        andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
+        pushw   (%esp)                  // the flags it runs with
+        andw    $~INTERRUPT_FLAG, (%esp)
+        movw    %cx, %ax
+        xorw    %cx, %cx
+        xorw    %dx, %dx
+        xorw    %bx, %bx
+        xorw    %bp, %bp
+        xorw    %si, %si
+        xorw    %di, %di
+        movw    %cx, %es
+        movw    %cx, %ds
+        jmp     2f
+_Z13CallInterrupthR9Registers:
+        pushfw
+        pushal
+        calll   vector
+        jz      3f
+        pushl   %eax
+        pushfw
+        andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
+        pushw   (%esp)
+        andw    $~INTERRUPT_FLAG, (%esp)
+        movw    %dx, %bx
+        movw    0(%bx), %ax
+        movw    4(%bx), %cx
+        movw    6(%bx), %dx
+        movw    8(%bx), %bp
+        movw    10(%bx), %si
+        movw    12(%bx), %di
+        movw    16(%bx), %es
+        movw    14(%bx), %ds
+        movw    %ss:2(%bx), %bx
+2:      popfw
+        lcallw  *2(%esp)
+        pushfw                          // the flags the routine returned
+        pushw   %bx
+        movw    %ss:8+20(%esp), %bx     // the record: EDX of PUSHAL
+        movw    %ax, %ss:0(%bx)
+        popw    %ss:2(%bx)
+        movw    %cx, %ss:4(%bx)
+        movw    %dx, %ss:6(%bx)
+        movw    %bp, %ss:8(%bx)
+        movw    %si, %ss:10(%bx)
+        movw    %di, %ss:12(%bx)
+        movw    %ds, %ss:14(%bx)
+        movw    %es, %ss:16(%bx)
+        popw    %ss:18(%bx)
+        popl    %eax                    // the target
+        movw    %ss, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+3:      popal
+        popfw                           // IF as before, DF clear
+        movl    %edx, %eax
+        retl
+// CallWithAx with no routine: AX, and nine zero words.
+4:      movw    %dx, %di
+        movw    %cx, %ax
+        stosw
+        xorw    %ax, %ax
+        movw    $9, %cx
+        rep stosw
+        jmp     3b
+
+// EAX = vector AL, read whole; ZF set when it is empty. Clobbers SI, FS.
+vector:
+        movzbl  %al, %eax
+        xorw    %si, %si
+        movw    %si, %fs
+        movl    %fs:(,%eax,4), %eax
+        testl   %eax, %eax
+        retl

@@ -239,7 +239,7 @@ Registers ZeroRegisters() {
 static uint32_t Target(FarAddress a) { return static_cast<uint32_t>(a.segment) << 16 | a.offset; }
 
 // Straight into the gate, which reads the vector.
-__attribute__((naked)) void CallInterrupt(uint8_t, Registers&) { asm volatile("jmp InterruptGate"); }
+__attribute__((naked)) void CallAnyInterrupt(uint8_t, Registers&) { asm volatile("jmp InterruptGate"); }
 
 void CallFar(FarAddress routine, Registers& regs) {
   if (routine.IsNull()) return;

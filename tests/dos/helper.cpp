@@ -49,7 +49,8 @@ Registers Dos(uint16_t ax) {
   return r;
 }
 
-void Call(Registers& r) { CallInterrupt(0x21, r); }
+// Exec under DOS 2 comes back with a stack of its own.
+void Call(Registers& r) { CallAnyInterrupt(0x21, r); }
 
 void CaptureScreen(Screen& s) {
   s.mode = PeekByte(kBios, 0x49);

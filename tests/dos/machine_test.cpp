@@ -71,28 +71,45 @@ void Gates() {
   FarAddress ours = {CodeSegment(), Offset(TestInterrupt)};
   WriteVector(kTestVector, ours);
 
-  Registers r = Sample();
-  Registers in = r;
-  CallInterrupt(kTestVector, r);
-  for (unsigned i = 0; i < 9; ++i) Check(Seen(i) == Word(in, i), kNames[i], Seen(i), Word(in, i));
-  for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
-  Check((Seen(9) & 0x08D5) == 0, "status flags not loaded", Seen(9), 0);
-  Check((Seen(9) & kIf) != 0, "IF in the pushed flags", Seen(9));
-  Check((Seen(10) & kIf) == 0, "IF clear in the handler", Seen(10));
-  Check((r.flags & kCarry) && !(r.flags & kZero), "flags back", r.flags);
-  Check((Flags() & kIf) != 0, "IF after the call", Flags());
-  Check(canary == 0xC0DE, "DS after the call");
+  // Both gates: the probes' and the one for any call.
+  void (*const gates[])(uint8_t, Registers&) = {CallInterrupt, CallAnyInterrupt};
+  Registers r, in;
   uint16_t ds = 0, es = 0;
-  asm volatile("movw %%ds, %0\n\tmovw %%es, %1" : "=r"(ds), "=r"(es));
-  Check(ds == DataSegment() && es == DataSegment(), "DS and ES after the call", es, ds);
+  for (void (*gate)(uint8_t, Registers&) : gates) {
+    r = Sample();
+    in = r;
+    gate(kTestVector, r);
+    for (unsigned i = 0; i < 9; ++i) Check(Seen(i) == Word(in, i), kNames[i], Seen(i), Word(in, i));
+    for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
+    Check((Seen(9) & 0x08D5) == 0, "status flags not loaded", Seen(9), 0);
+    Check((Seen(9) & kIf) != 0, "IF in the pushed flags", Seen(9));
+    Check((Seen(10) & kIf) == 0, "IF clear in the handler", Seen(10));
+    Check((r.flags & kCarry) && !(r.flags & kZero), "flags back", r.flags);
+    Check((Flags() & kIf) != 0, "IF after the call", Flags());
+    Check(canary == 0xC0DE, "DS after the call");
+    asm volatile("movw %%ds, %0\n\tmovw %%es, %1" : "=r"(ds), "=r"(es));
+    Check(ds == DataSegment() && es == DataSegment(), "DS and ES after the call", es, ds);
+  }
 
-  // Handlers that return with the stack changed: the gate finds its way back.
+  // AX alone: every other register goes in zero.
+  r = CallWithAx(kTestVector, 0xA001);
+  for (unsigned i = 0; i < 9; ++i) Check(Seen(i) == (i == 0 ? 0xA001 : 0), kNames[i], Seen(i), i == 0 ? 0xA001 : 0);
+  for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
+  Check((Seen(9) & 0x08D5) == 0 && (Seen(9) & kIf) != 0 && (Seen(10) & kIf) == 0, "flags of CallWithAx", Seen(9),
+        Seen(10));
+  Check((r.flags & kCarry) && !(r.flags & kZero), "flags back from CallWithAx", r.flags);
+  Check((Flags() & kIf) != 0, "IF after CallWithAx", Flags());
+  asm volatile("movw %%ds, %0\n\tmovw %%es, %1" : "=r"(ds), "=r"(es));
+  Check(ds == DataSegment() && es == DataSegment(), "DS and ES after CallWithAx", es, ds);
+
+  // Handlers that return with the stack changed: the gate for any call
+  // finds its way back.
   void (*const odd[])() = {TestRetfHandler, TestOtherStackHandler};
   for (void (*handler)() : odd) {
     WriteVector(kTestVector, FarAddress{CodeSegment(), Offset(handler)});
     canary = 0xC0DE;
     r = Sample();
-    CallInterrupt(kTestVector, r);
+    CallAnyInterrupt(kTestVector, r);
     for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
     Check((r.flags & kCarry) != 0, "carry back from an odd return", r.flags);
     Check(canary == 0xC0DE, "DS after an odd return");
@@ -103,9 +120,13 @@ void Gates() {
 
   // An empty vector: nothing happens.
   WriteVector(kTestVector, FarAddress{0, 0});
-  r = Sample();
-  CallInterrupt(kTestVector, r);
-  for (unsigned i = 0; i < 10; ++i) Check(Word(r, i) == Word(in, i), "empty vector", Word(r, i), Word(in, i));
+  for (void (*gate)(uint8_t, Registers&) : gates) {
+    r = Sample();
+    gate(kTestVector, r);
+    for (unsigned i = 0; i < 10; ++i) Check(Word(r, i) == Word(in, i), "empty vector", Word(r, i), Word(in, i));
+  }
+  r = CallWithAx(kTestVector, 0xA001);
+  for (unsigned i = 0; i < 10; ++i) Check(Word(r, i) == (i == 0 ? 0xA001 : 0), "empty vector, AX alone", Word(r, i));
   WriteVector(kTestVector, old);
   Check(ReadVector(kTestVector).segment == old.segment && ReadVector(kTestVector).offset == old.offset,
         "vector restored");
