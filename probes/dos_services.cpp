@@ -32,11 +32,12 @@ Text CountryFieldText(const uint8_t* field, uint8_t size) {
   return t;
 }
 
-Text DosVersionText() {
-  Registers r = DosCall(0x3000);
-  Text t = DecimalText(r.AL()).Copy(1, 1);
+uint16_t DosVersionWord() { return DosCall(0x3000).ax; }
+
+Text DosVersionText(uint16_t version) {
+  Text t = DecimalText(static_cast<uint8_t>(version)).Copy(1, 1);
   t.Append('.');
-  Text minor = DecimalText(r.AH());
+  Text minor = DecimalText(version >> 8);
   if (minor.len < 2) t.Append('0');
   t.Append(minor.Copy(1, 2));
   return t;

@@ -27,7 +27,9 @@ const uint8_t kCountryInfoSize = 34;
 // A text field of the record: up to its zero byte, never beyond the field.
 Text CountryFieldText(const uint8_t* field, uint8_t size);
 
-Text DosVersionText();    // "3.30", "6.22": at most 4 characters
+uint16_t DosVersionWord();  // AX of function 30h: major in the low byte
+// "3.30", "6.22": at most 4 characters.
+Text DosVersionText(uint16_t version);
 uint8_t DosOemNumber();   // the DOS maker (DOS 5 and later)
 uint8_t DosCountryCode();  // low byte only
 // The country code, the record filled; -1 (record untouched) when DOS refuses.

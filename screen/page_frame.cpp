@@ -212,7 +212,15 @@ __attribute__((noinline)) void PlaceTable() {
 
 }  // namespace
 
+namespace {
+// The reading rows whose texts the table holds, and their readings; 0
+// when anything else was stored since.
+const ReadingRow* readingRows = 0;
+uint32_t readings[kResultRows];
+}  // namespace
+
 void ClearResultTable() {
+  readingRows = 0;
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     ResultTable[i].Label.Clear();
     ResultTable[i].Result.Clear();
@@ -376,6 +384,7 @@ void SetStandardColumnHeads() { SetColumnHeads("Erklärung / Bedeutung:", "Ergeb
 
 void SetRow(uint8_t row, const Text& label, const Text& result, const Text& source) {
   if (row < 1 || row > kResultRows) return;
+  readingRows = 0;
   FieldState* f = &table.field[(row - 1) * 3];
   CellImage* run = &table.runs[(row - 1) * 3];
   f[0].literal = f[1].literal = f[2].literal = 0;
@@ -408,16 +417,19 @@ void ClearRow(FieldState* f) { *f[0].text = *f[1].text = *f[2].text = 0; }
 
 void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
   if (row < 1 || row > kResultRows) return;
+  readingRows = 0;
   StoreRow(&table.field[(row - 1) * 3], &table.runs[(row - 1) * 3], label, result, source);
 }
 
 void SetNamedRow(uint8_t row, const char* label, const char* name, const char* source) {
   if (row < 1 || row > kResultRows) return;
+  readingRows = 0;
   StoreNamedRow(&table.field[(row - 1) * 3], &table.runs[(row - 1) * 3], label, name, source);
 }
 
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const char* (*sourceOf)()) {
   SetStandardColumnHeads();
+  readingRows = 0;
   if (count > kResultRows) count = kResultRows;
   FieldState* f = table.field;
   CellImage* run = table.runs;
@@ -446,4 +458,25 @@ void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth, const
     StoreRow(f, run, r.label, result, source || !sourceOf ? source : sourceOf());
   }
   for (FieldState* last = table.field + kFields; f != last; f += 3) ClearRow(f);
+}
+
+void FillReadingRows(const ReadingRow* rows, uint8_t count) {
+  SetStandardColumnHeads();
+  if (count > kResultRows) count = kResultRows;
+  // The texts are this table's own only if nothing else was stored since.
+  bool own = readingRows == rows;
+  readingRows = 0;
+  for (uint8_t i = 0; i < kResultRows; ++i) {
+    const ReadingRow& r = rows[i];
+    if (i >= count || !r.reading) {
+      ClearRow(&table.field[i * 3]);
+      continue;
+    }
+    if (TestMode) ShowTestStatus(static_cast<uint8_t>(i + 1));
+    uint32_t reading = r.reading();
+    if (own && reading == readings[i]) continue;
+    readings[i] = reading;
+    SetRow(static_cast<uint8_t>(i + 1), r.label, r.format(reading), r.source);
+  }
+  readingRows = rows;
 }

@@ -53,6 +53,21 @@ struct PageRow {
 // shorter while the page is shown leaves nothing of the last one behind.
 void FillPageRows(const PageRow* rows, uint8_t count, uint8_t resultWidth = 0, const char* (*sourceOf)() = 0);
 
+// A row whose result is made from one reading of the machine (up to 32
+// bits: a value, or a few of them packed). The reading is taken on every
+// cycle; its text is made only when it differs from the one the field shows,
+// so format must read nothing and depend on nothing but the reading. A row
+// without a reading stays empty and takes no reading step.
+struct ReadingRow {
+  const char* label;
+  uint32_t (*reading)();
+  Text (*format)(uint32_t reading);
+  const char* source;
+};
+// FillPageRows for such rows (no padding, no sourceOf): a row whose reading
+// is the one its text was made from keeps its fields as they are.
+void FillReadingRows(const ReadingRow* rows, uint8_t count);
+
 // Sets the three column heads most pages use.
 void SetStandardColumnHeads();
 // Stores one row of the table (texts are cut to their fields).

@@ -126,19 +126,31 @@ Text JoinDigits(const uint16_t* values, const uint8_t* widths, uint8_t separator
 
 }  // namespace
 
-Text NumericDateText() {
+uint32_t DateReading() {
   DosDate d = SystemDate();
-  const uint16_t values[3] = {d.day, d.month, d.year};
+  return static_cast<uint32_t>(d.year) << 16 | d.month << 8 | d.day;
+}
+
+Text NumericDateText(uint32_t date) {
+  const uint16_t values[3] = {static_cast<uint8_t>(date), static_cast<uint8_t>(date >> 8),
+                              static_cast<uint16_t>(date >> 16)};
   static const uint8_t kWidths[3] = {2, 2, 4};
   return JoinDigits(values, kWidths, '.');
 }
 
-Text TimeText() {
+uint32_t TimeReading() {
   DosTime tm = SystemTime();
-  const uint16_t values[3] = {tm.hour, tm.minute, tm.second};
+  return static_cast<uint32_t>(tm.hour) << 16 | tm.minute << 8 | tm.second;
+}
+
+Text TimeText(uint32_t time) {
+  const uint16_t values[3] = {static_cast<uint16_t>(time >> 16), static_cast<uint8_t>(time >> 8),
+                              static_cast<uint8_t>(time)};
   static const uint8_t kWidths[3] = {2, 2, 2};
   return JoinDigits(values, kWidths, ':');
 }
+
+Text TimeText() { return TimeText(TimeReading()); }
 
 uint32_t TimerTicks() {
   uint16_t low = PeekWord(0x0000, 0x046C);

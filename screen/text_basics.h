@@ -9,8 +9,14 @@ Text UpcaseText(const Text& t);
 uint8_t UpcaseChar(uint8_t ch);
 void InitUpcase();
 Text DateText();
-Text NumericDateText();
-Text TimeText();
+// DOS's date and time packed into one reading (year, month and day; hour,
+// minute and second, a byte each from the low end but the year's word), and
+// their texts: "dd.mm.yyyy", "hh:mm:ss".
+uint32_t DateReading();
+Text NumericDateText(uint32_t date);
+uint32_t TimeReading();
+Text TimeText(uint32_t time);
+Text TimeText();  // of the time now
 uint32_t TimerTicks();
 Text MonthName(uint8_t month);
 

@@ -33,7 +33,7 @@ TEST(DateTimeTexts, GermanDateAndTime) {
   for (const Case& c : cases) {
     Machine m(sim::DefaultProfile(), c.at);
     EXPECT_EQ(Utf8(DateText()), c.date);
-    EXPECT_EQ(Utf8(NumericDateText()), c.numeric);
+    EXPECT_EQ(Utf8(NumericDateText(DateReading())), c.numeric);
     EXPECT_EQ(Utf8(TimeText()), c.time);
   }
   Machine m({}, {1993, 9, 30, 1, 1, 1, 0});
