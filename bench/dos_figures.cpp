@@ -41,6 +41,7 @@ struct LiveCells {
   int row, column, width;
 };
 const LiveCells kLive[] = {
+    {'I', 11, 35, 6},  // DOS's largest free block: the programs differ in size
     {'K', 20, 35, 8},  // the time
     {'K', 21, 35, 7},  // the timer ticks' digits
 };
@@ -62,7 +63,7 @@ int Differences(char page, const vt::Snapshot& a, const vt::Snapshot& b) {
 // The pages CALIB.EXE models (bench/calib/main.cpp lists them): they also
 // run there, the least machine work of their cycle, in the same DOSBox after
 // VELKOR.EXE, and their screens are compared.
-const char kCalibrated[] = "AEJK";
+const char kCalibrated[] = "AEIJK";
 bool Calibrated(char page) { return std::string(kCalibrated).find(page) != std::string::npos; }
 
 int Cycles(int ticks, const std::string& pages) {

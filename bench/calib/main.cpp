@@ -11,11 +11,11 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageE, kPageJ, kPageK;
+extern const Page kPageA, kPageE, kPageJ, kPageK, kPageI;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageE, &kPageJ, &kPageK};
+const Page* const kPages[] = {&kPageA, &kPageE, &kPageJ, &kPageK, &kPageI};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
