@@ -40,7 +40,11 @@ struct LiveCells {
   char page;
   int row, column, width;
 };
-const LiveCells kLive[] = {{0, 0, 0, 0}};
+const LiveCells kLive[] = {
+    {'I', 11, 35, 6},  // DOS's largest free block: the programs differ in size
+    {'K', 20, 35, 8},  // the time
+    {'K', 21, 35, 7},  // the timer ticks' digits
+};
 
 bool Live(char page, int cell) {
   int row = cell / 80 + 1, column = cell % 80 + 1;
@@ -59,7 +63,7 @@ int Differences(char page, const vt::Snapshot& a, const vt::Snapshot& b) {
 // The pages CALIB.EXE models (bench/calib/main.cpp lists them): they also
 // run there, the least machine work of their cycle, in the same DOSBox after
 // VELKOR.EXE, and their screens are compared.
-const char kCalibrated[] = "AEJ";
+const char kCalibrated[] = "AEIJKM";
 bool Calibrated(char page) { return std::string(kCalibrated).find(page) != std::string::npos; }
 
 int Cycles(int ticks, const std::string& pages) {

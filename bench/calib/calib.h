@@ -32,8 +32,9 @@ struct Answer {
 };
 
 // Interrupt N with AX, BX, DX and CX as given and every other register
-// zero, DS and ES included, as VELKOR loads them.
-template <uint8_t N>
+// zero, DS and ES included, as VELKOR loads them; with OwnDs, DS stays our
+// own (a record DOS fills at DS:DX, as VELKOR's scratch area).
+template <uint8_t N, bool OwnDs = false>
 inline __attribute__((always_inline)) Answer Int(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0, uint16_t cx = 0) {
   Answer a;
   uint16_t es, flags;
@@ -43,7 +44,9 @@ inline __attribute__((always_inline)) Answer Int(uint16_t ax, uint16_t bx = 0, u
       "xorw %%bp, %%bp\n\t"
       "xorw %%si, %%si\n\t"
       "xorw %%di, %%di\n\t"
+      ".if %c[own] == 0\n\t"
       "movw %%si, %%ds\n\t"
+      ".endif\n\t"
       "movw %%si, %%es\n\t"
       "int %[n]\n\t"
       "pushfw\n\t"
@@ -54,7 +57,7 @@ inline __attribute__((always_inline)) Answer Int(uint16_t ax, uint16_t bx = 0, u
       "pushw %%ds\n\t"
       "popw %%es"
       : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=S"(es), "=D"(flags)
-      : [n] "i"(N)
+      : [n] "i"(N), [own] "i"(OwnDs ? 1 : 0)
       : "memory", "cc");
   a.ax = ax;
   a.bx = bx;
@@ -103,6 +106,15 @@ uint16_t Poll();
 
 // A count of at most two digits, as cells (one buffer, overwritten).
 const Cells& Number(uint8_t v);
+
+// A character as a cell in the high attribute.
+inline uint16_t Cell(uint8_t ch) { return static_cast<uint16_t>(ch | high << 8); }
+// v in decimal as cells in the high attribute from to on, fill in front up
+// to width; returns how many.
+uint8_t Decimal(uint16_t* to, uint32_t v, uint8_t width = 1, uint8_t fill = '0');
+
+// Where DOS writes its country record (function 3800h, DS:DX).
+extern uint8_t scratch[64];
 
 // A table row (1 to 15): label, result and source at their columns.
 void Row(uint8_t row, const Cells& label, const Cells& result, const Cells& source);

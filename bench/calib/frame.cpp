@@ -91,6 +91,21 @@ const Cells& Number(uint8_t v) {
   return number;
 }
 
+uint8_t scratch[64];
+
+uint8_t Decimal(uint16_t* to, uint32_t v, uint8_t width, uint8_t fill) {
+  uint16_t digits[10];
+  uint8_t n = 0;
+  do {
+    digits[9 - n++] = Cell(static_cast<uint8_t>('0' + v % 10u));
+    v /= 10u;
+  } while (v != 0);
+  uint8_t pad = 0;
+  for (; pad + n < width; ++pad) to[pad] = Cell(fill);
+  __builtin_memcpy(to + pad, digits + 10 - n, n * 2u);
+  return static_cast<uint8_t>(pad + n);
+}
+
 void Row(uint8_t row, const Cells& label, const Cells& result, const Cells& source) {
   uint16_t at = At(5, static_cast<uint8_t>(row + 8));
   Put(at, label);
