@@ -11,11 +11,11 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageC, kPageE, kPageF, kPageJ;
+extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageJ;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageC, &kPageE, &kPageF, &kPageJ};
+const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageJ};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
