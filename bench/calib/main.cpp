@@ -11,11 +11,11 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageJ;
+extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageJ, kPageL;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageJ};
+const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageJ, &kPageL};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
