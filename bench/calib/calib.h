@@ -116,6 +116,21 @@ uint8_t Decimal(uint16_t* to, uint32_t v, uint8_t width = 1, uint8_t fill = '0')
 // Where DOS writes its country record (function 3800h, DS:DX).
 extern uint8_t scratch[64];
 
+// A value in the chosen base, as pages C, E and F show it: its digits, the
+// base letter and blanks to 17 characters. Only the digits change from one
+// value to the next: the letter, the blanks and the decimal form's leading
+// zeros are set by Fit, for a byte or a word, whenever the base changes.
+struct InBase {
+  Cells c;
+  uint8_t digits;  // written per value, ending at cell[end]
+  uint8_t end;
+  uint8_t bits;    // 1, 3 or 4; 0 for decimal
+};
+void Fit(InBase& f, bool word);
+const Cells& Format(InBase& f, uint16_t v);
+// B, O, D or H as the base; true when the key is one of them.
+bool BaseKey(uint16_t key);
+
 // A table row (1 to 15): label, result and source at their columns.
 void Row(uint8_t row, const Cells& label, const Cells& result, const Cells& source);
 

@@ -106,6 +106,43 @@ uint8_t Decimal(uint16_t* to, uint32_t v, uint8_t width, uint8_t fill) {
   return static_cast<uint8_t>(pad + n);
 }
 
+void Fit(InBase& f, bool word) {
+  uint8_t count;
+  switch (base) {
+    case 'b': f.bits = 1; count = word ? 16 : 8; break;
+    case 'o': f.bits = 3; count = word ? 6 : 3; break;
+    case 'h': f.bits = 4; count = word ? 4 : 2; break;
+    default: f.bits = 0; count = 6; break;
+  }
+  // Decimal always shows six digits: a byte's first three and a word's first
+  // are zeros.
+  f.end = count;
+  f.digits = f.bits ? count : word ? 5 : 3;
+  for (uint8_t i = 0; i < 17; ++i) f.c.cell[i] = static_cast<uint16_t>((i < count ? '0' : ' ') | high << 8);
+  f.c.cell[count] = static_cast<uint16_t>(base | high << 8);
+  f.c.len = 17;
+}
+
+const Cells& Format(InBase& f, uint16_t v) {
+  uint16_t* c = f.c.cell + f.end;
+  uint16_t h = static_cast<uint16_t>(high << 8);
+  if (f.bits) {
+    uint16_t mask = static_cast<uint16_t>((1u << f.bits) - 1u);
+    for (uint8_t i = f.digits; i > 0; --i, v = static_cast<uint16_t>(v >> f.bits))
+      *--c = static_cast<uint16_t>("0123456789ABCDEF"[v & mask] | h);
+  } else {
+    for (uint8_t i = f.digits; i > 0; --i, v = static_cast<uint16_t>(v / 10u))
+      *--c = static_cast<uint16_t>(('0' + v % 10u) | h);
+  }
+  return f.c;
+}
+
+bool BaseKey(uint16_t key) {
+  if (key != 'B' && key != 'O' && key != 'D' && key != 'H') return false;
+  base = static_cast<uint8_t>(key + 0x20);
+  return true;
+}
+
 void Row(uint8_t row, const Cells& label, const Cells& result, const Cells& source) {
   uint16_t at = At(5, static_cast<uint8_t>(row + 8));
   Put(at, label);

@@ -11,11 +11,12 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageE, kPageJ, kPageK, kPageI, kPageM;
+extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageI, kPageJ, kPageK, kPageL, kPageM;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageE, &kPageJ, &kPageK, &kPageI, &kPageM};
+const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageI,
+                              &kPageJ, &kPageK, &kPageL, &kPageM};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
