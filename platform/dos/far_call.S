@@ -152,6 +152,7 @@ _Z13CallInterrupthR9Registers:
         movw    %ss:2(%bx), %bx
 2:      popfw
         lcallw  *2(%esp)
+        movzwl  %sp, %esp               // a routine may leave ESP's upper half set
         pushfw                          // the flags the routine returned
         pushw   %bx
         movw    %ss:8+20(%esp), %bx     // the record: EDX of PUSHAL
