@@ -11,11 +11,11 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageE, kPageJ;
+extern const Page kPageA, kPageE, kPageG, kPageJ;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageE, &kPageJ};
+const Page* const kPages[] = {&kPageA, &kPageE, &kPageG, &kPageJ};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
