@@ -11,11 +11,11 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageE, kPageG, kPageJ;
+extern const Page kPageA, kPageE, kPageG, kPageH, kPageJ;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageE, &kPageG, &kPageJ};
+const Page* const kPages[] = {&kPageA, &kPageE, &kPageG, &kPageH, &kPageJ};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
