@@ -11,11 +11,11 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageE, kPageG, kPageH, kPageJ;
+extern const Page kPageA, kPageE, kPageG, kPageH, kPageJ, kPageN;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageE, &kPageG, &kPageH, &kPageJ};
+const Page* const kPages[] = {&kPageA, &kPageE, &kPageG, &kPageH, &kPageJ, &kPageN};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
