@@ -11,11 +11,11 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageE, kPageG, kPageH, kPageJ, kPageN;
+extern const Page kPageA, kPageE, kPageG, kPageH, kPageJ, kPageN, kPageQ;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageE, &kPageG, &kPageH, &kPageJ, &kPageN};
+const Page* const kPages[] = {&kPageA, &kPageE, &kPageG, &kPageH, &kPageJ, &kPageN, &kPageQ};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
