@@ -96,8 +96,9 @@ void Text(uint8_t column, uint8_t row, uint8_t attribute, const char* s);
 void Run(uint8_t column, uint8_t row, uint8_t attribute, uint8_t ch, uint8_t n);
 void Clear(uint8_t fromRow, uint8_t attribute);
 void TitleBar();
-// A page's frame, title and key help; a table page's rule and column heads.
-void Frame(const char* title, bool table, uint8_t helpColumn, const char* help);
+// A page's frame, title and key help; a table page's rule and column heads
+// (the usual three unless heads names others).
+void Frame(const char* title, bool table, uint8_t helpColumn, const char* help, const char* const* heads = 0);
 
 // 0 when no key waits, else the key (Escape 1Bh, letters upper case, an
 // extended key 100h plus its scan code).

@@ -44,7 +44,7 @@ void TitleBar() {
   Run(80, 3, high, 0xBC, 1);
 }
 
-void Frame(const char* title, bool table, uint8_t helpColumn, const char* help) {
+void Frame(const char* title, bool table, uint8_t helpColumn, const char* help, const char* const* heads) {
   Clear(4, high);
   Run(3, 4, low, 0xC9, 1);
   Run(4, 4, low, 0xCD, 74);
@@ -68,9 +68,11 @@ void Frame(const char* title, bool table, uint8_t helpColumn, const char* help) 
   while (title[n]) ++n;
   Text(static_cast<uint8_t>(40 - n / 2), 5, high, title);
   if (table) {
-    Text(5, 7, high, "Erklärung / Bedeutung:");
-    Text(35, 7, high, "Ergebnis:");
-    Text(60, 7, high, "Quelle:");
+    static const char* const kStandard[3] = {"Erklärung / Bedeutung:", "Ergebnis:", "Quelle:"};
+    if (!heads) heads = kStandard;
+    Text(5, 7, high, heads[0]);
+    Text(35, 7, high, heads[1]);
+    Text(60, 7, high, heads[2]);
   }
   Text(helpColumn, 25, high, help);
 }

@@ -11,12 +11,13 @@
 
 namespace calib {
 
-extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageI, kPageJ, kPageK, kPageL, kPageM;
+extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageG, kPageH, kPageI, kPageJ, kPageK, kPageL, kPageM,
+    kPageN, kPageQ;
 
 namespace {
 
-const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageI,
-                              &kPageJ, &kPageK, &kPageL, &kPageM};
+const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageG, &kPageH,
+                              &kPageI, &kPageJ, &kPageK, &kPageL, &kPageM, &kPageN, &kPageQ};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
