@@ -5,35 +5,35 @@
 #include "probes/machine.h"
 #include "screen/format.h"
 #include "screen/page_frame.h"
+#include "screen/text_basics.h"
 
 namespace {
 
 const uint8_t kPorts = 4;
 
-// The digits stand at window columns 10 and 44, above the two panels.
-Text LabelDigits(uint8_t value) { return "     " + BinaryByte(value); }
-Text ResultDigits(const Text& digits) { return "         " + digits; }
-
-Text PortName(const char* kind, uint8_t n) {
-  Text t("    ");
-  t.Append(kind);
-  t.Append(static_cast<uint8_t>('0' + n));
+// A byte's binary digits behind blanks: the label's stand at window column
+// 10, the result's at 44, above the two panels.
+Text DigitsBehind(uint8_t blanks, uint8_t value) {
+  Text t = BinaryByte(value);
+  PadLeftInPlace(t, ' ', static_cast<uint8_t>(blanks + 8));
   return t;
 }
 
+const char* const kPrinterNames[kPorts] = {"    LPT1", "    LPT2", "    LPT3", "    LPT4"};
+const char* const kSerialNames[kPorts] = {"    COM1", "    COM2", "    COM3", "    COM4"};
+
 void PrinterRow(uint8_t n) {
-  Text label = LabelDigits(PrinterStatus(n));
+  Text label = DigitsBehind(5, PrinterStatus(n));
   // A port the BIOS has not registered is not read.
-  Text port = ParallelPortAddress(n) != 0
-                  ? BinaryByte(PortIn(static_cast<uint16_t>(ParallelPortAddress(n) + 1)))
-                  : Text("00000000");
-  SetRow(static_cast<uint8_t>(n + 1), label, ResultDigits(port), PortName("LPT", n));
+  uint16_t port = ParallelPortAddress(n);
+  Text result = DigitsBehind(9, port != 0 ? PortIn(static_cast<uint16_t>(ParallelPortAddress(n) + 1)) : 0);
+  SetRow(static_cast<uint8_t>(n + 1), label, result, kPrinterNames[n - 1]);
 }
 
 void SerialRow(uint8_t n) {
-  Text label = LabelDigits(static_cast<uint8_t>(SerialStatus(n) >> 8));
-  Text modem = BinaryByte(static_cast<uint8_t>(SerialStatus(n)));
-  SetRow(static_cast<uint8_t>(n + 1), label, ResultDigits(modem), PortName("COM", n));
+  Text label = DigitsBehind(5, static_cast<uint8_t>(SerialStatus(n) >> 8));
+  Text modem = DigitsBehind(9, static_cast<uint8_t>(SerialStatus(n)));
+  SetRow(static_cast<uint8_t>(n + 1), label, modem, kSerialNames[n - 1]);
 }
 
 void FillRows(void (*row)(uint8_t)) {

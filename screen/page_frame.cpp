@@ -415,6 +415,17 @@ void ClearRow(FieldState* f) { *f[0].text = *f[1].text = *f[2].text = 0; }
 
 }  // namespace
 
+void SetRow(uint8_t row, const Text& label, const Text& result, const char* source) {
+  if (row < 1 || row > kResultRows) return;
+  readingRows = 0;
+  FieldState* f = &table.field[(row - 1) * 3];
+  CellImage* run = &table.runs[(row - 1) * 3];
+  f[0].literal = f[1].literal = 0;
+  StoreText(f[0], run[0], label);
+  StoreText(f[1], run[1], result);
+  StoreLiteral(f[2], run[2], source);
+}
+
 void SetRow(uint8_t row, const char* label, const Text& result, const char* source) {
   if (row < 1 || row > kResultRows) return;
   readingRows = 0;

@@ -76,5 +76,7 @@ void SetRow(uint8_t row, const Text& label, const Text& result, const Text& sour
 // made of them on the way (a field keeps the literal it holds while the same
 // one is stored again).
 void SetRow(uint8_t row, const char* label, const Text& result, const char* source);
+// A label and a result made anew, a source that is a literal.
+void SetRow(uint8_t row, const Text& label, const Text& result, const char* source);
 // A row of three literals: the result named by one too.
 void SetNamedRow(uint8_t row, const char* label, const char* name, const char* source);
