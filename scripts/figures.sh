@@ -11,7 +11,7 @@ bench/terminal_pages.sh 4
 echo
 python3 bench/tmux_key_latency.py
 echo
-echo "VELKOR.EXE in DOSBox; pages A and E and the dump viewer J beside CALIB.EXE, the least machine work of their cycle (goal: within 3 times)"
+echo "VELKOR.EXE in DOSBox; every table page and the dump viewer J beside CALIB.EXE, the least machine work of their cycle (goal: within 3 times)"
 bench/dos_cycles.sh 12
 echo
 # Soak: page A of the simulated PC for 100 000 cycles, memory before and after.
