@@ -46,9 +46,8 @@ Text KilobytesOf(uint32_t v) {
 // which would read as a manager with no memory.
 bool EmsPresent() { return !GetVector(0x67).IsNull() && EmsDriverNamed(); }
 
-const char* StrategyName() {
+Text StrategyText(uint32_t strategy) {
   static const char* const kNames[] = {"   first fit", "   best fit", "   last fit"};
-  uint16_t strategy = AllocationStrategy();
   return strategy < 3 ? kNames[strategy] : "   (unbekannt)";
 }
 
@@ -59,26 +58,43 @@ Text EmsVersionText(uint8_t version) {
   return t;
 }
 
-Text BaseValue() { return Kilobytes(BaseMemorySize()); }
-Text BiosValue() { return Kilobytes(BiosMemorySize()); }
-Text FreeValue() { return Kilobytes(FreeDosMemory()); }
-Text EmsTotalValue() { return EmsPresent() ? KilobytesOf(EmsTotalMemory()) : Text(kUndetermined); }
-Text EmsFreeValue() { return EmsPresent() ? KilobytesOf(EmsFreeMemory()) : Text(kUndetermined); }
-Text EmsVersionValue() { return EmsPresent() ? EmsVersionText(EmsVersion()) : Text(kUndetermined); }
+// Each row: its reading, packed into 32 bits, and the text made of it.
+// Readings no count can give stand for the rows' other texts.
+const uint32_t kUndeterminedReading = 0xFFFFFFFFu, kAtOnlyReading = 0xFFFFFFFEu;
 
-const char* XmsName() {
-  if (!IsAtClass) return kAtOnly;
-  return XmsInstalled() ? "    JA" : "  NEIN";
+uint32_t BaseReading() { return static_cast<uint16_t>(BaseMemorySize()); }
+uint32_t BiosReading() { return static_cast<uint16_t>(BiosMemorySize()); }
+uint32_t FreeReading() { return static_cast<uint16_t>(FreeDosMemory()); }
+Text SignedKilobytes(uint32_t v) { return Kilobytes(static_cast<int16_t>(v)); }
+uint32_t StrategyReading() { return AllocationStrategy(); }
+
+uint32_t EmsTotalReading() { return EmsPresent() ? EmsTotalMemory() : kUndeterminedReading; }
+uint32_t EmsFreeReading() { return EmsPresent() ? EmsFreeMemory() : kUndeterminedReading; }
+uint32_t EmsVersionReading() { return EmsPresent() ? EmsVersion() : kUndeterminedReading; }
+Text EmsKilobytes(uint32_t v) { return v == kUndeterminedReading ? Text(kUndetermined) : KilobytesOf(v); }
+Text EmsVersionValue(uint32_t v) {
+  return v == kUndeterminedReading ? Text(kUndetermined) : EmsVersionText(static_cast<uint8_t>(v));
 }
 
-Text ExtendedValue() {
-  if (!IsAtClass) return kAtOnly;
-  if (GetVector(0x15).IsNull()) return kUndetermined;
-  return KilobytesOf(ExtendedMemoryFree());
+uint32_t XmsReading() { return IsAtClass ? XmsInstalled() : kAtOnlyReading; }
+Text XmsText(uint32_t v) {
+  if (v == kAtOnlyReading) return kAtOnly;
+  return v ? "    JA" : "  NEIN";
 }
 
-Text VideoRamValue() {
-  uint16_t kb = VideoRamSize();
+uint32_t ExtendedReading() {
+  if (!IsAtClass) return kAtOnlyReading;
+  if (GetVector(0x15).IsNull()) return kUndeterminedReading;
+  return ExtendedMemoryFree();
+}
+Text ExtendedText(uint32_t v) {
+  if (v == kAtOnlyReading) return kAtOnly;
+  if (v == kUndeterminedReading) return kUndetermined;
+  return KilobytesOf(v);
+}
+
+uint32_t VideoRamReading() { return VideoRamSize(); }
+Text VideoRamText(uint32_t kb) {
   Text t("   ");
   t.Append(DecimalText(kb));
   t.Append(" KB");
@@ -86,40 +102,39 @@ Text VideoRamValue() {
   return t;
 }
 
-Text ScreenBufferValue() {
+uint32_t ScreenBufferReading() { return ScreenBufferSize(); }
+Text ScreenBufferText(uint32_t bytes) {
   Text t("  ");
-  t.Append(DecimalText(ScreenBufferSize()));
+  t.Append(DecimalText(bytes));
   t.Append(" Byte");
   return t;
 }
 
-typedef Text (*RowValue)();
-
 const char kEms[] = "Interrupt 67h";
 
 // Rows 1 to 15; the step of each row is its number.
-// A row without a result function is empty and takes no test step.
-const PageRow kRows[kResultRows] = {
-    {"Hauptspeicher gesamt:", BaseValue, "0000h:0413h Word"},
-    {"Hauptspeicher gesamt:", BiosValue, "Interrupt 12h"},
-    {"Hauptspeicher frei:", FreeValue, "DOS-Funktion 48h"},
-    {"Allocation-Strategie:", 0, "DOS-Funktion 58h", StrategyName},
-    {"", 0, ""},
-    {"Expanded Memory:", EmsTotalValue, kEms},
-    {"Expanded Memory frei:", EmsFreeValue, kEms},
-    {"EMM-Treiber Version:", EmsVersionValue, kEms},
-    {"", 0, ""},
-    {"XMS-Treiber installiert:", 0, "DOS-Funktion 2Fh", XmsName},
-    {"Extended Memory frei:", ExtendedValue, "Interrupt 15h"},
-    {"", 0, ""},
-    {"RAM auf der Grafikkarte:", VideoRamValue, "0000h:0487h Byte"},
-    {"RAM-Größe pro Bildschirm:", ScreenBufferValue, "0000h:044Ch Word"},
-    {"", 0, ""},
+// A row without a reading is empty and takes no test step.
+const ReadingRow kRows[kResultRows] = {
+    {"Hauptspeicher gesamt:", BaseReading, SignedKilobytes, "0000h:0413h Word"},
+    {"Hauptspeicher gesamt:", BiosReading, SignedKilobytes, "Interrupt 12h"},
+    {"Hauptspeicher frei:", FreeReading, SignedKilobytes, "DOS-Funktion 48h"},
+    {"Allocation-Strategie:", StrategyReading, StrategyText, "DOS-Funktion 58h"},
+    {"", 0, 0, ""},
+    {"Expanded Memory:", EmsTotalReading, EmsKilobytes, kEms},
+    {"Expanded Memory frei:", EmsFreeReading, EmsKilobytes, kEms},
+    {"EMM-Treiber Version:", EmsVersionReading, EmsVersionValue, kEms},
+    {"", 0, 0, ""},
+    {"XMS-Treiber installiert:", XmsReading, XmsText, "DOS-Funktion 2Fh"},
+    {"Extended Memory frei:", ExtendedReading, ExtendedText, "Interrupt 15h"},
+    {"", 0, 0, ""},
+    {"RAM auf der Grafikkarte:", VideoRamReading, VideoRamText, "0000h:0487h Byte"},
+    {"RAM-Größe pro Bildschirm:", ScreenBufferReading, ScreenBufferText, "0000h:044Ch Word"},
+    {"", 0, 0, ""},
 };
 
 }  // namespace
 
 void MemoryPage() {
-  FillPageRows(kRows, kResultRows);
+  FillReadingRows(kRows, kResultRows);
   SetPageTitle("S P E I C H E R  -  A U S W E R T U N G");
 }

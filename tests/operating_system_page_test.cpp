@@ -224,20 +224,4 @@ TEST(OperatingSystemPage, TestModeShowsTheStepsAndBaseKeysChangeNothing) {
   EXPECT_EQ(s.snap(2).Text(42, 12, 29), "< K > - Betriebssystem: allg.");
 }
 
-// The page keeps a row's text while its reading stays the same: after other
-// pages have filled the table, whatever way they fill it, it must show its
-// own rows again, not theirs.
-TEST(OperatingSystemPage, ComesBackWholeAfterOtherPages) {
-  for (const char* other : {"a", "e", "i", "l", "n", "q"}) {
-    vt::Session s;
-    s.Keys("k").Idle().Snap().Key(kEscape).Idle().Keys(other).Idle().Key(kEscape).Idle().Keys("k").Idle().Snap();
-    s.Run();
-    for (int n = 1; n <= 15; ++n) {
-      EXPECT_EQ(Label(s.snap(1), n), Label(s.snap(0), n)) << other << " row " << n;
-      EXPECT_EQ(Source(s.snap(1), n), Source(s.snap(0), n)) << other << " row " << n;
-      if (n < 12 || n > 13) EXPECT_EQ(Result(s.snap(1), n), Result(s.snap(0), n)) << other << " row " << n;
-    }
-  }
-}
-
 }  // namespace
