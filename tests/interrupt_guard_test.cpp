@@ -81,6 +81,52 @@ TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
   }
 }
 
+// Calls that write a record where the typed registers point: refused when
+// it would land from the BIOS data area to the end of VELKOR's program
+// block (DOS, VELKOR), run when it lands in the vector table (put back) or
+// in free memory. 0Ah is the exception: its line is typed into the buffer
+// while interrupts run, so the vector table counts as in use there.
+TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
+  using vt::kAH;
+  using vt::kAL;
+  using vt::kBL;
+  using vt::kCH;
+  using vt::kCL;
+  using vt::kDL;
+  using vt::kDS;
+  using vt::kES;
+  using vt::kSI;
+  const vt::TypedCall cases[] = {
+      {"21h 0Ah, its line over the timer's vector", "21", {{kAH, "A"}, {kDL, "20"}}, true, false},
+      {"21h 0Ah, its line over the BIOS data area", "21", {{kAH, "A"}, {kDS, "40"}}, true, false},
+      {"21h 0Ah, its line over VELKOR's PSP", "21", {{kAH, "A"}, {kDS, "PSP"}}, true, false},
+      {"21h 3Fh, 16 bytes over VELKOR's PSP", "21", {{kAH, "3F"}, {kBL, "5"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"21h 3Fh, 1024 bytes from 0000h:0000h on", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}}, false, false},
+      {"21h 3Fh, 1025 bytes from 0000h:0000h on", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}, {kCL, "1"}}, true, false},
+      {"21h 47h, 64 bytes up to 0400h", "21", {{kAH, "47"}, {kSI, "3C0"}}, false, false},
+      {"21h 47h, 64 bytes up to 0401h", "21", {{kAH, "47"}, {kSI, "3C1"}}, true, false},
+      {"21h 47h into free memory", "21", {{kAH, "47"}, {kDS, "9000"}}, false, false},
+      {"21h 1Ah, the DTA on VELKOR's PSP", "21", {{kAH, "1A"}, {kDS, "PSP"}}, true, false},
+      {"21h 1Ah, the DTA in free memory", "21", {{kAH, "1A"}, {kDS, "9000"}}, false, false},
+      {"10h 1Bh over VELKOR's PSP", "10", {{kAH, "1B"}, {kES, "PSP"}}, true, false},
+      {"10h 1Bh into free memory", "10", {{kAH, "1B"}, {kES, "9000"}}, false, false},
+      {"10h 1C01h over VELKOR's PSP", "10", {{kAH, "1C"}, {kAL, "1"}, {kES, "PSP"}}, true, false},
+      {"10h 1C00h, the size alone", "10", {{kAH, "1C"}, {kES, "PSP"}}, false, false},
+  };
+  for (const vt::TypedCall& c : cases) {
+    vt::Session s;
+    std::string psp = Hex(CurrentPsp(s.pc()));
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c, psp);
+    s.Key(kEscape).Idle().Key(kEscape);
+    int code = s.Run();
+    EXPECT_EQ(code, 0) << c.what;  // a call that waits for a line runs out of keys
+    if (code != 0 || s.snaps().size() != 2u) continue;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+    if (!c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+  }
+}
+
 // A handler that does all of it at once, so each undoing is seen to follow a
 // change that really happened: it points vector 21h at nothing, makes
 // another PSP the current one, sets mode 13h, writes over the screen and

@@ -16,14 +16,36 @@ enum When : uint8_t {
   kWriteFlagInSi, // FAT32 absolute disk access with SI bit 0: a write
   kPowerOff,      // APM set power state: off
   kEventMask,     // a mouse event routine with events to call it for
-  kBufferInUse,   // sectors read to ES:BX would land in memory in use
+  kBuffer,        // and up: writes kBuffers[when - kBuffer] over memory in use
 };
 
+// Four bytes an entry: kAny for AH or AL becomes a bit of when.
+const uint8_t kAnyAh = 0x80, kAnyAl = 0x40;
 struct RefusedCall {
-  uint8_t number;
-  int16_t ah, al;
-  When when;
+  uint8_t number, ah, al, when;
+  constexpr RefusedCall(uint8_t n, int16_t h, int16_t l, uint8_t w)
+      : number(n), ah(static_cast<uint8_t>(h)), al(static_cast<uint8_t>(l)),
+        when(static_cast<uint8_t>(w | (h == kAny ? kAnyAh : 0) | (l == kAny ? kAnyAl : 0))) {}
 };
+
+// Where a call writes what it returns: segment and offset registers (word
+// indexes into Registers) and the bytes, unit times the count register.
+const uint8_t kBx = 1, kCx = 2, kDx = 3, kSi = 5, kDi = 6, kDs = 7, kEs = 8;
+const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12;
+struct Buffer {
+  uint8_t segment, offset, count;
+  uint16_t unit;
+};
+const Buffer kBuffers[] = {
+    {kEs, kBx, kAlCount, 512},   // sectors read
+    {kDs, kDx, kLineCount, 1},   // 21h 0Ah: as long as its first byte says, plus 2
+    {kDs, kDx, kCx, 1},          // 21h 3Fh: read from a file or device
+    {kDs, kSi, kOnce, 64},       // 21h 47h: current directory
+    {kDs, kDx, kOnce, 128},      // 21h 1Ah: the DTA that finds and FCB reads fill later
+    {kEs, kDi, kOnce, 64},       // 10h 1Bh: state information
+    {kEs, kBx, kOnce, 1024},     // 10h 1C01h: video state, all of it under 1 KB
+};
+enum : uint8_t { kSectors = kBuffer, kLine, kRead, kDirectory, kTransferArea, kVideoInfo, kVideoSave };
 
 // Every call here is refused with message 20, and only these (besides
 // numbers above FFh and empty vectors).
@@ -73,8 +95,15 @@ const RefusedCall kRefused[] = {
     {0x21, 0x4A, kAny, kOwnBlock},
     // Read sectors over the BIOS data area, DOS or VELKOR itself: the
     // machine or VELKOR hangs, and nothing can put those bytes back.
-    {0x13, 0x02, kAny, kBufferInUse},
-    {0x40, 0x02, kAny, kBufferInUse},
+    {0x13, 0x02, kAny, kSectors},
+    {0x40, 0x02, kAny, kSectors},
+    // Return records over memory in use where the registers point.
+    {0x21, 0x0A, kAny, kLine},
+    {0x21, 0x3F, kAny, kRead},
+    {0x21, 0x47, kAny, kDirectory},
+    {0x21, 0x1A, kAny, kTransferArea},
+    {0x10, 0x1B, kAny, kVideoInfo},
+    {0x10, 0x1C, 0x01, kVideoSave},
     // Write to or format a disk: typed registers can only destroy its data.
     {0x13, 0x03, kAny, kAlways},  // write sectors
     {0x13, 0x05, kAny, kAlways},  // format track
@@ -122,23 +151,31 @@ bool OwnBlock(uint16_t segment) {
 // Memory in use that the guard cannot put back: from the BIOS data area
 // (the vector table below it is restored) to the end of VELKOR's program
 // block, which holds DOS, its memory control blocks, the programs that
-// started VELKOR and VELKOR itself.
-bool ReadLandsInUse(const Registers& r) {
-  uint32_t bytes = static_cast<uint32_t>(r.AL()) * 512;
+// started VELKOR and VELKOR itself. A line typed into 0Ah's buffer lands
+// while interrupts run, so there the vector table is in use too.
+bool LandsInUse(const Buffer& b, const Registers& r) {
+  const uint16_t* w = &r.ax;
+  uint16_t segment = w[b.segment], offset = w[b.offset];
+  uint32_t bytes = b.count == kOnce       ? 1
+                   : b.count == kAlCount  ? r.AL()
+                   : b.count == kLineCount ? PeekByte(segment, offset) + 2u
+                                           : w[b.count];
+  bytes *= b.unit;
   if (bytes == 0) return false;
-  uint32_t from = static_cast<uint32_t>(r.es) * 16 + r.bx, to = from + bytes;
-  // The BIOS steps the offset alone, so it wraps within ES.
-  if (r.bx + bytes > 0x10000) {
-    from = static_cast<uint32_t>(r.es) * 16;
+  uint32_t from = static_cast<uint32_t>(segment) * 16 + offset, to = from + bytes;
+  // The offset alone steps, so it wraps within the segment.
+  if (offset + bytes > 0x10000) {
+    from = static_cast<uint32_t>(segment) * 16;
     to = from + 0x10000;
   }
   uint16_t psp = CurrentPsp();
   uint32_t end = (static_cast<uint32_t>(psp) + PeekWord(static_cast<uint16_t>(psp - 1), 3)) * 16;
-  return from < end && to > 0x400;
+  return from < end && to > (b.count == kLineCount ? 0 : 0x400u);
 }
 
 bool Applies(const RefusedCall& c, const Registers& r) {
-  switch (c.when) {
+  uint8_t when = c.when & ~(kAnyAh | kAnyAl);
+  switch (when) {
     case kLongWait: return (static_cast<uint32_t>(r.cx) << 16 | r.dx) > kLongestWait;
     case kOwnBlock: return OwnBlock(r.es);
     case kTrackWrite:
@@ -146,8 +183,8 @@ bool Applies(const RefusedCall& c, const Registers& r) {
     case kWriteFlagInSi: return (r.si & 1) != 0;
     case kPowerOff: return r.cx == 0x0003;
     case kEventMask: return r.cx != 0;
-    case kBufferInUse: return ReadLandsInUse(r);
-    default: return true;
+    case kAlways: return true;
+    default: return LandsInUse(kBuffers[when - kBuffer], r);
   }
 }
 
@@ -205,8 +242,8 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs) {
     return false;  // nothing there to call
   for (const RefusedCall& c : kRefused) {
     if (c.number != n) continue;
-    if (c.ah != kAny && c.ah != regs.AH()) continue;
-    if (c.al != kAny && c.al != regs.AL()) continue;
+    if (!(c.when & kAnyAh) && c.ah != regs.AH()) continue;
+    if (!(c.when & kAnyAl) && c.al != regs.AL()) continue;
     if (Applies(c, regs)) return false;
   }
   return true;

@@ -60,6 +60,16 @@ const std::vector<TypedCall>& HostileCalls() {
       {"IOCTL: read a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "61"}}, false, false},
       {"FAT32 absolute disk write", "21", {{kAH, "73"}, {kAL, "5"}, {kSI, "1"}}, true, false},
       {"diskette BIOS at 40h: format a track", "40", {{kAH, "5"}}, true, false},
+      {"DOS line input typed over the timer's vector", "21", {{kAH, "A"}, {kDL, "20"}}, true, false},
+      {"DOS line input over VELKOR's PSP", "21", {{kAH, "A"}, {kDS, "PSP"}}, true, false},
+      {"16 bytes read from a handle over VELKOR's PSP", "21", {{kAH, "3F"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"current directory over VELKOR's PSP", "21", {{kAH, "47"}, {kDS, "PSP"}}, true, false},
+      {"current directory into free memory", "21", {{kAH, "47"}, {kDS, "9000"}}, false, false},
+      {"DTA on VELKOR's PSP, for the finds after it", "21", {{kAH, "1A"}, {kDS, "PSP"}}, true, false},
+      {"video state information over VELKOR's PSP", "10", {{kAH, "1B"}, {kES, "PSP"}}, true, false},
+      {"video state information into free memory", "10", {{kAH, "1B"}, {kES, "9000"}}, false, false},
+      {"video state saved over VELKOR's PSP", "10", {{kAH, "1C"}, {kAL, "1"}, {kCL, "7"}, {kES, "PSP"}}, true, false},
+      {"video state saved into free memory", "10", {{kAH, "1C"}, {kAL, "1"}, {kCL, "7"}, {kES, "9000"}}, false, false},
   };
   return calls;
 }
