@@ -205,6 +205,32 @@ TEST(InterruptGuard, ACallThatSwitchesTheBlinkingIsUndone) {
   }
 }
 
+// A VGA's mode set takes its scan lines from 0489h, which 12h 30h sets for
+// the next one: a call that chose 200 lines would leave the user's next
+// mode set with them, and the 8 x 8 font then gives 25 rows, not 50. The
+// guard puts the byte back with a mode set, so the page and the exit are as
+// before, and so is the user's font call afterwards.
+TEST(InterruptGuard, ScanLinesACallChoseAreGivenBack) {
+  vt::Session s;
+  uint8_t flags = s.pc().Read8(0x489);
+  MachineState before = Read(s.pc());
+  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  vt::TypeCall(s, {"200 scan lines at the next mode set", "10", {{vt::kAH, "12"}, {vt::kBL, "30"}}, false, false});
+  s.Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), false), "");
+  EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25));
+  EXPECT_EQ(s.pc().Read8(0x489), flags);
+  EXPECT_EQ(Read(s.pc()).rows, before.rows);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), 0x07) << "row " << r;
+  Registers mode = ZeroRegisters(), font = ZeroRegisters();
+  mode.ax = 0x0003;
+  s.pc().Interrupt(0x10, mode);
+  font.ax = 0x1112;
+  s.pc().Interrupt(0x10, font);
+  EXPECT_EQ(s.pc().Read8(0x484), 49) << "rows - 1 of the user's 8 x 8 font afterwards";
+}
+
 // A break that DOS signals while the call runs (Ctrl-C in a call that waits
 // for a key) ends VELKOR from inside the call: the way out puts back what
 // the call had changed before the report is written.

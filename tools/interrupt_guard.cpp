@@ -218,10 +218,18 @@ void RestorePsp(uint16_t psp) {
 uint16_t savedPsp;
 VideoState savedVideo;
 void (*previousExitProc)() = 0;
+// 10h AH 0Bh to 12h may leave the border, the palette, the character maps,
+// the screen switched off, and the EGA/VGA's settings at 0487h to 0489h
+// (cursor emulation, scan lines, palette loading) changed: a mode set with
+// those bytes back gives them all back.
+bool settingsCall;
+uint16_t savedSettings[2];  // the words at 0487h and 0488h
 
 void RestoreState() {
   RestoreVectorTable();
-  if (!(CurrentVideo() == savedVideo)) {
+  if (settingsCall || !(CurrentVideo() == savedVideo)) {
+    PokeWord(0, 0x487, savedSettings[0]);
+    PokeWord(0, 0x488, savedSettings[1]);
     SetVideo(savedVideo);
     RestoreVectorTable();  // the mode set points 43h at a font of its own
   }
@@ -252,6 +260,10 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs) {
 void GuardedCall(uint8_t number, Registers& regs) {
   savedPsp = CurrentPsp();
   savedVideo = CurrentVideo();
+  savedSettings[0] = PeekWord(0, 0x487);
+  savedSettings[1] = PeekWord(0, 0x488);
+  uint8_t ah = regs.AH();
+  settingsCall = number == 0x10 && static_cast<uint8_t>(ah - 0x0B) <= 7;
   previousExitProc = ExitProc;
   ExitProc = GuardExit;
   {
