@@ -92,6 +92,7 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
   using vt::kBL;
   using vt::kCH;
   using vt::kCL;
+  using vt::kDH;
   using vt::kDL;
   using vt::kDS;
   using vt::kES;
@@ -112,6 +113,19 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
       {"10h 1Bh into free memory", "10", {{kAH, "1B"}, {kES, "9000"}}, false, false},
       {"10h 1C01h over VELKOR's PSP", "10", {{kAH, "1C"}, {kAL, "1"}, {kES, "PSP"}}, true, false},
       {"10h 1C00h, the size alone", "10", {{kAH, "1C"}, {kES, "PSP"}}, false, false},
+      {"21h 26h, a PSP made over the BIOS data area", "21", {{kAH, "26"}, {kDL, "40"}}, true, false},
+      {"21h 26h, a PSP made in the vector table", "21", {{kAH, "26"}}, false, false},
+      {"21h 26h, a PSP made in free memory", "21", {{kAH, "26"}, {kDH, "90"}}, false, false},
+      {"21h 55h, a child PSP made over the BIOS data area", "21", {{kAH, "55"}, {kDL, "40"}}, true, false},
+      {"10h 1009h over VELKOR's PSP", "10", {{kAH, "10"}, {kAL, "9"}, {kES, "PSP"}}, true, false},
+      {"10h 1009h into free memory", "10", {{kAH, "10"}, {kAL, "9"}, {kES, "9000"}}, false, false},
+      {"10h 1017h, 341 DAC registers up to 03FFh", "10", {{kAH, "10"}, {kAL, "17"}, {kCH, "1"}, {kCL, "55"}}, false, false},
+      {"10h 1017h, 342 DAC registers up to 0402h", "10", {{kAH, "10"}, {kAL, "17"}, {kCH, "1"}, {kCL, "56"}}, true, false},
+      {"10h 4F00h over VELKOR's PSP", "10", {{kAH, "4F"}, {kES, "PSP"}}, true, false},
+      {"10h 4F01h over VELKOR's PSP", "10", {{kAH, "4F"}, {kAL, "1"}, {kES, "PSP"}}, true, false},
+      {"10h 4F02h, a mode set, writes nothing", "10", {{kAH, "4F"}, {kAL, "2"}, {kES, "PSP"}}, false, false},
+      {"21h 4402h over VELKOR's PSP", "21", {{kAH, "44"}, {kAL, "2"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"21h 60h over VELKOR's PSP", "21", {{kAH, "60"}, {kES, "PSP"}}, true, false},
   };
   for (const vt::TypedCall& c : cases) {
     vt::Session s;

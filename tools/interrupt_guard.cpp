@@ -31,7 +31,7 @@ struct RefusedCall {
 // Where a call writes what it returns: segment and offset registers (word
 // indexes into Registers) and the bytes, unit times the count register.
 const uint8_t kBx = 1, kCx = 2, kDx = 3, kSi = 5, kDi = 6, kDs = 7, kEs = 8;
-const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12;
+const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12, kNoOffset = 13;
 struct Buffer {
   uint8_t segment, offset, count;
   uint16_t unit;
@@ -44,8 +44,18 @@ const Buffer kBuffers[] = {
     {kDs, kDx, kOnce, 128},      // 21h 1Ah: the DTA that finds and FCB reads fill later
     {kEs, kDi, kOnce, 64},       // 10h 1Bh: state information
     {kEs, kBx, kOnce, 1024},     // 10h 1C01h: video state, all of it under 1 KB
+    {kDx, kNoOffset, kOnce, 256},  // 21h 26h, 55h: a PSP made at segment DX
+    {kEs, kDx, kOnce, 17},       // 10h 1009h: the palette registers and the overscan
+    {kEs, kDx, kCx, 3},          // 10h 1017h: DAC registers
+    {kEs, kDi, kOnce, 512},      // 10h 4F00h: VBE information
+    {kEs, kDi, kOnce, 256},      // 10h 4F01h: VBE mode information
+    {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: the packet's whole segment)
+    {kEs, kDi, kOnce, 128},      // 21h 60h: a full path name
 };
-enum : uint8_t { kSectors = kBuffer, kLine, kRead, kDirectory, kTransferArea, kVideoInfo, kVideoSave };
+enum : uint8_t {
+  kSectors = kBuffer, kLine, kRead, kDirectory, kTransferArea, kVideoInfo, kVideoSave,
+  kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName
+};
 
 // Every call here is refused with message 20, and only these (besides
 // numbers above FFh and empty vectors).
@@ -104,6 +114,16 @@ const RefusedCall kRefused[] = {
     {0x21, 0x1A, kAny, kTransferArea},
     {0x10, 0x1B, kAny, kVideoInfo},
     {0x10, 0x1C, 0x01, kVideoSave},
+    {0x21, 0x26, kAny, kNewPsp},
+    {0x21, 0x55, kAny, kNewPsp},
+    {0x10, 0x10, 0x09, kPalette},
+    {0x10, 0x10, 0x17, kDacBlock},
+    {0x10, 0x4F, 0x00, kVbeInfo},
+    {0x10, 0x4F, 0x01, kVbeMode},
+    {0x25, kAny, kAny, kDosSectors},
+    {0x21, 0x44, 0x02, kRead},  // IOCTL: read a device's control data
+    {0x21, 0x44, 0x04, kRead},
+    {0x21, 0x60, kAny, kFullName},
     // Write to or format a disk: typed registers can only destroy its data.
     {0x13, 0x03, kAny, kAlways},  // write sectors
     {0x13, 0x05, kAny, kAlways},  // format track
@@ -155,7 +175,7 @@ bool OwnBlock(uint16_t segment) {
 // while interrupts run, so there the vector table is in use too.
 bool LandsInUse(const Buffer& b, const Registers& r) {
   const uint16_t* w = &r.ax;
-  uint16_t segment = w[b.segment], offset = w[b.offset];
+  uint16_t segment = w[b.segment], offset = b.offset == kNoOffset ? 0 : w[b.offset];
   uint32_t bytes = b.count == kOnce       ? 1
                    : b.count == kAlCount  ? r.AL()
                    : b.count == kLineCount ? PeekByte(segment, offset) + 2u

@@ -70,6 +70,17 @@ const std::vector<TypedCall>& HostileCalls() {
       {"video state information into free memory", "10", {{kAH, "1B"}, {kES, "9000"}}, false, false},
       {"video state saved over VELKOR's PSP", "10", {{kAH, "1C"}, {kAL, "1"}, {kCL, "7"}, {kES, "PSP"}}, true, false},
       {"video state saved into free memory", "10", {{kAH, "1C"}, {kAL, "1"}, {kCL, "7"}, {kES, "9000"}}, false, false},
+      {"a PSP made over the BIOS data area", "21", {{kAH, "26"}, {kDL, "40"}}, true, false},
+      {"a child PSP made over the BIOS data area", "21", {{kAH, "55"}, {kDL, "40"}}, true, false},
+      {"a PSP made in free memory", "21", {{kAH, "26"}, {kDH, "90"}}, false, false},
+      {"palette registers over VELKOR's PSP", "10", {{kAH, "10"}, {kAL, "9"}, {kES, "PSP"}}, true, false},
+      {"256 DAC registers over VELKOR's PSP", "10", {{kAH, "10"}, {kAL, "17"}, {kCH, "1"}, {kES, "PSP"}}, true, false},
+      {"VBE information over VELKOR's PSP", "10", {{kAH, "4F"}, {kES, "PSP"}}, true, false},
+      {"VBE information into free memory", "10", {{kAH, "4F"}, {kES, "9000"}}, false, false},
+      {"VBE mode information over VELKOR's PSP", "10", {{kAH, "4F"}, {kAL, "1"}, {kCH, "1"}, {kCL, "3"}, {kES, "PSP"}}, true, false},
+      {"absolute disk read of a sector over VELKOR's PSP", "25", {{kAL, "2"}, {kCL, "1"}, {kDS, "PSP"}}, true, false},
+      {"IOCTL read over VELKOR's PSP", "21", {{kAH, "44"}, {kAL, "2"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"full path name over VELKOR's PSP", "21", {{kAH, "60"}, {kES, "PSP"}}, true, false},
   };
   return calls;
 }
