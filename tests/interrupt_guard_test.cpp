@@ -126,6 +126,13 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
       {"10h 4F02h, a mode set, writes nothing", "10", {{kAH, "4F"}, {kAL, "2"}, {kES, "PSP"}}, false, false},
       {"21h 4402h over VELKOR's PSP", "21", {{kAH, "44"}, {kAL, "2"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
       {"21h 60h over VELKOR's PSP", "21", {{kAH, "60"}, {kES, "PSP"}}, true, false},
+      {"21h 38h, 34 bytes up to 0400h", "21", {{kAH, "38"}, {kDL, "DE"}, {kDH, "3"}}, false, false},
+      {"21h 38h, 34 bytes up to 0401h", "21", {{kAH, "38"}, {kDL, "DF"}, {kDH, "3"}}, true, false},
+      {"21h 38h over VELKOR's PSP", "21", {{kAH, "38"}, {kDS, "PSP"}}, true, false},
+      {"21h 38h, DX FFFFh: the country set, nothing written", "21",
+       {{kAH, "38"}, {kAL, "1"}, {kDL, "FF"}, {kDH, "FF"}, {kDS, "PSP"}}, false, false},
+      {"21h 29h over VELKOR's PSP", "21", {{kAH, "29"}, {kES, "PSP"}}, true, false},
+      {"21h 29h into free memory", "21", {{kAH, "29"}, {kES, "9000"}}, false, false},
   };
   for (const vt::TypedCall& c : cases) {
     vt::Session s;

@@ -51,10 +51,12 @@ const Buffer kBuffers[] = {
     {kEs, kDi, kOnce, 256},      // 10h 4F01h: VBE mode information
     {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: the packet's whole segment)
     {kEs, kDi, kOnce, 128},      // 21h 60h: a full path name
+    {kDs, kDx, kOnce, 34},       // 21h 38h: country information (DX FFFFh sets it instead)
+    {kEs, kDi, kOnce, 12},       // 21h 29h: drive, name and extension of an FCB
 };
 enum : uint8_t {
   kSectors = kBuffer, kLine, kRead, kDirectory, kTransferArea, kVideoInfo, kVideoSave,
-  kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName
+  kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName, kCountry, kParsedName
 };
 
 // Every call here is refused with message 20, and only these (besides
@@ -124,6 +126,8 @@ const RefusedCall kRefused[] = {
     {0x21, 0x44, 0x02, kRead},  // IOCTL: read a device's control data
     {0x21, 0x44, 0x04, kRead},
     {0x21, 0x60, kAny, kFullName},
+    {0x21, 0x38, kAny, kCountry},
+    {0x21, 0x29, kAny, kParsedName},
     // Write to or format a disk: typed registers can only destroy its data.
     {0x13, 0x03, kAny, kAlways},  // write sectors
     {0x13, 0x05, kAny, kAlways},  // format track
@@ -204,8 +208,12 @@ bool Applies(const RefusedCall& c, const Registers& r) {
     case kPowerOff: return r.cx == 0x0003;
     case kEventMask: return r.cx != 0;
     case kAlways: return true;
-    default: return LandsInUse(kBuffers[when - kBuffer], r);
+    case kCountry:
+      if (r.dx == 0xFFFF) return false;
+      break;
+    default: break;
   }
+  return LandsInUse(kBuffers[when - kBuffer], r);
 }
 
 const uint16_t kVectorWords = 512;

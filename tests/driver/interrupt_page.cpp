@@ -81,6 +81,11 @@ const std::vector<TypedCall>& HostileCalls() {
       {"absolute disk read of a sector over VELKOR's PSP", "25", {{kAL, "2"}, {kCL, "1"}, {kDS, "PSP"}}, true, false},
       {"IOCTL read over VELKOR's PSP", "21", {{kAH, "44"}, {kAL, "2"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
       {"full path name over VELKOR's PSP", "21", {{kAH, "60"}, {kES, "PSP"}}, true, false},
+      {"country information over VELKOR's PSP", "21", {{kAH, "38"}, {kDS, "PSP"}}, true, false},
+      {"country set from VELKOR's PSP, which writes nothing", "21",
+       {{kAH, "38"}, {kAL, "1"}, {kDL, "FF"}, {kDH, "FF"}, {kDS, "PSP"}}, false, false},
+      {"a parsed file name over VELKOR's PSP", "21", {{kAH, "29"}, {kES, "PSP"}}, true, false},
+      {"a parsed file name into free memory", "21", {{kAH, "29"}, {kES, "9000"}}, false, false},
   };
   return calls;
 }
