@@ -148,6 +148,37 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
   }
 }
 
+// The mouse driver's state is saved to ES:DX in as many bytes as 0015h
+// says: refused where it would reach past 03FFh or onto VELKOR's PSP.
+TEST(InterruptGuard, TheMouseStateIsSavedOnlyWhereItMissesMemoryInUse) {
+  Registers size = ZeroRegisters();
+  size.ax = 0x0015;
+  vt::Session probe;
+  probe.pc().Interrupt(0x33, size);
+  ASSERT_GT(size.bx, 0) << "a mouse driver with a state";
+  uint16_t fits = static_cast<uint16_t>(0x400 - size.bx);
+  auto at = [](uint16_t dx) {
+    return std::vector<std::pair<vt::PanelEntry, std::string>>{
+        {vt::kAL, "16"}, {vt::kDL, Hex(dx & 0xFF)}, {vt::kDH, Hex(dx >> 8)}};
+  };
+  std::vector<vt::TypedCall> cases = {
+      {"ending at 03FFh", "33", at(fits), false, false},
+      {"ending at 0400h", "33", at(static_cast<uint16_t>(fits + 1)), true, false},
+      {"over VELKOR's PSP", "33", {{vt::kAL, "16"}, {vt::kES, "PSP"}}, true, false},
+      {"in free memory", "33", {{vt::kAL, "16"}, {vt::kES, "9000"}}, false, false},
+  };
+  for (const vt::TypedCall& c : cases) {
+    vt::Session s;
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c, Hex(CurrentPsp(s.pc())));
+    s.Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0) << c.what;
+    ASSERT_EQ(s.snaps().size(), 2u) << c.what;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+    if (!c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+  }
+}
+
 // A handler that does all of it at once, so each undoing is seen to follow a
 // change that really happened: it points vector 21h at nothing, makes
 // another PSP the current one, sets mode 13h, writes over the screen and

@@ -31,7 +31,7 @@ struct RefusedCall {
 // Where a call writes what it returns: segment and offset registers (word
 // indexes into Registers) and the bytes, unit times the count register.
 const uint8_t kBx = 1, kCx = 2, kDx = 3, kSi = 5, kDi = 6, kDs = 7, kEs = 8;
-const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12, kNoOffset = 13;
+const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12, kNoOffset = 13, kMouseStateSize = 14;
 struct Buffer {
   uint8_t segment, offset, count;
   uint16_t unit;
@@ -53,10 +53,12 @@ const Buffer kBuffers[] = {
     {kEs, kDi, kOnce, 128},      // 21h 60h: a full path name
     {kDs, kDx, kOnce, 34},       // 21h 38h: country information (DX FFFFh sets it instead)
     {kEs, kDi, kOnce, 12},       // 21h 29h: drive, name and extension of an FCB
+    {kEs, kDx, kMouseStateSize, 1},  // 33h 0016h: as long as 0015h says
 };
 enum : uint8_t {
   kSectors = kBuffer, kLine, kRead, kDirectory, kTransferArea, kVideoInfo, kVideoSave,
-  kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName, kCountry, kParsedName
+  kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName, kCountry, kParsedName,
+  kMouseState
 };
 
 // Every call here is refused with message 20, and only these (besides
@@ -102,6 +104,7 @@ const RefusedCall kRefused[] = {
     // The driver's state restored from ES:DX brings the event routine and
     // its mask from there: typed registers arm whatever the buffer holds.
     {0x33, 0x00, 0x17, kAlways},
+    {0x33, 0x00, 0x16, kMouseState},
     // Hand VELKOR's own memory away.
     {0x21, 0x49, kAny, kOwnBlock},
     {0x21, 0x4A, kAny, kOwnBlock},
@@ -180,9 +183,13 @@ bool OwnBlock(uint16_t segment) {
 bool LandsInUse(const Buffer& b, const Registers& r) {
   const uint16_t* w = &r.ax;
   uint16_t segment = w[b.segment], offset = b.offset == kNoOffset ? 0 : w[b.offset];
+  Registers size = ZeroRegisters();
+  size.ax = 0x0015;
+  if (b.count == kMouseStateSize) CallInterrupt(0x33, size);
   uint32_t bytes = b.count == kOnce       ? 1
                    : b.count == kAlCount  ? r.AL()
                    : b.count == kLineCount ? PeekByte(segment, offset) + 2u
+                   : b.count == kMouseStateSize ? size.bx
                                            : w[b.count];
   bytes *= b.unit;
   if (bytes == 0) return false;

@@ -55,6 +55,7 @@ const std::vector<TypedCall>& HostileCalls() {
       {"mouse event routine for no event", "33", {{kAL, "C"}}, false, false},
       {"mouse driver state restored from ES:DX, an event routine with it", "33", {{kAL, "17"}}, true, false},
       {"mouse driver state saved to ES:DX", "33", {{kAL, "16"}}, false, false},
+      {"mouse driver state saved over VELKOR's PSP", "33", {{kAL, "16"}, {kES, "PSP"}}, true, false},
       {"EMS: alter the page map and jump", "67", {{kAH, "55"}}, true, false},
       {"IOCTL: write a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "41"}}, true, false},
       {"IOCTL: read a track", "21", {{kAH, "44"}, {kAL, "D"}, {kCH, "8"}, {kCL, "61"}}, false, false},
