@@ -60,6 +60,7 @@ enum : uint8_t {
   kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName, kCountry, kParsedName,
   kMouseState
 };
+static_assert(kMouseState < kAnyAl, "the kinds of call stay clear of the kAny bits");
 
 // Every call here is refused with message 20, and only these (besides
 // numbers above FFh and empty vectors).
