@@ -56,13 +56,14 @@ ShortText<kLineWidth> rows[kResultRows];
 // The page as the frame, the table and its live step would draw it: the
 // title centred, the heads and the fields at their columns.
 void WritePage(const PageEntry& page) {
-  Text line;
+  // Lines of the screen's width, as the rows: one Place for all of them.
+  ShortText<kLineWidth> line;
   Place(line, static_cast<uint8_t>(40 - PageTitle.len / 2), PageTitle);
-  Out(line);
+  Out(Text(line));
   static const uint8_t kColumns[3] = {5, 35, 60};
   line.Clear();
   for (int i = 0; i < 3; ++i) Place(line, kColumns[i], ColumnHeads[i]);
-  Out(line);
+  Out(Text(line));
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     const ResultRow& r = ResultTable[i];
     ShortText<kLineWidth>& row = rows[i - 1];

@@ -81,6 +81,104 @@ TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
   }
 }
 
+// Calls that write a record where the typed registers point: refused when
+// it would land from the BIOS data area to the end of VELKOR's program
+// block (DOS, VELKOR), run when it lands in the vector table (put back) or
+// in free memory. 0Ah is the exception: its line is typed into the buffer
+// while interrupts run, so the vector table counts as in use there.
+TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
+  using vt::kAH;
+  using vt::kAL;
+  using vt::kBL;
+  using vt::kCH;
+  using vt::kCL;
+  using vt::kDH;
+  using vt::kDL;
+  using vt::kDS;
+  using vt::kES;
+  using vt::kSI;
+  const vt::TypedCall cases[] = {
+      {"21h 0Ah, its line over the timer's vector", "21", {{kAH, "A"}, {kDL, "20"}}, true, false},
+      {"21h 0Ah, its line over the BIOS data area", "21", {{kAH, "A"}, {kDS, "40"}}, true, false},
+      {"21h 0Ah, its line over VELKOR's PSP", "21", {{kAH, "A"}, {kDS, "PSP"}}, true, false},
+      {"21h 3Fh, 16 bytes over VELKOR's PSP", "21", {{kAH, "3F"}, {kBL, "5"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"21h 3Fh, 1024 bytes from 0000h:0000h on", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}}, false, false},
+      {"21h 3Fh, 1025 bytes from 0000h:0000h on", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}, {kCL, "1"}}, true, false},
+      {"21h 47h, 64 bytes up to 0400h", "21", {{kAH, "47"}, {kSI, "3C0"}}, false, false},
+      {"21h 47h, 64 bytes up to 0401h", "21", {{kAH, "47"}, {kSI, "3C1"}}, true, false},
+      {"21h 47h into free memory", "21", {{kAH, "47"}, {kDS, "9000"}}, false, false},
+      {"21h 1Ah, the DTA on VELKOR's PSP", "21", {{kAH, "1A"}, {kDS, "PSP"}}, true, false},
+      {"21h 1Ah, the DTA in free memory", "21", {{kAH, "1A"}, {kDS, "9000"}}, false, false},
+      {"10h 1Bh over VELKOR's PSP", "10", {{kAH, "1B"}, {kES, "PSP"}}, true, false},
+      {"10h 1Bh into free memory", "10", {{kAH, "1B"}, {kES, "9000"}}, false, false},
+      {"10h 1C01h over VELKOR's PSP", "10", {{kAH, "1C"}, {kAL, "1"}, {kES, "PSP"}}, true, false},
+      {"10h 1C00h, the size alone", "10", {{kAH, "1C"}, {kES, "PSP"}}, false, false},
+      {"21h 26h, a PSP made over the BIOS data area", "21", {{kAH, "26"}, {kDL, "40"}}, true, false},
+      {"21h 26h, a PSP made in the vector table", "21", {{kAH, "26"}}, false, false},
+      {"21h 26h, a PSP made in free memory", "21", {{kAH, "26"}, {kDH, "90"}}, false, false},
+      {"21h 55h, a child PSP made over the BIOS data area", "21", {{kAH, "55"}, {kDL, "40"}}, true, false},
+      {"10h 1009h over VELKOR's PSP", "10", {{kAH, "10"}, {kAL, "9"}, {kES, "PSP"}}, true, false},
+      {"10h 1009h into free memory", "10", {{kAH, "10"}, {kAL, "9"}, {kES, "9000"}}, false, false},
+      {"10h 1017h, 341 DAC registers up to 03FFh", "10", {{kAH, "10"}, {kAL, "17"}, {kCH, "1"}, {kCL, "55"}}, false, false},
+      {"10h 1017h, 342 DAC registers up to 0402h", "10", {{kAH, "10"}, {kAL, "17"}, {kCH, "1"}, {kCL, "56"}}, true, false},
+      {"10h 4F00h over VELKOR's PSP", "10", {{kAH, "4F"}, {kES, "PSP"}}, true, false},
+      {"10h 4F01h over VELKOR's PSP", "10", {{kAH, "4F"}, {kAL, "1"}, {kES, "PSP"}}, true, false},
+      {"10h 4F02h, a mode set, writes nothing", "10", {{kAH, "4F"}, {kAL, "2"}, {kES, "PSP"}}, false, false},
+      {"21h 4402h over VELKOR's PSP", "21", {{kAH, "44"}, {kAL, "2"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"21h 60h over VELKOR's PSP", "21", {{kAH, "60"}, {kES, "PSP"}}, true, false},
+      {"21h 38h, 34 bytes up to 0400h", "21", {{kAH, "38"}, {kDL, "DE"}, {kDH, "3"}}, false, false},
+      {"21h 38h, 34 bytes up to 0401h", "21", {{kAH, "38"}, {kDL, "DF"}, {kDH, "3"}}, true, false},
+      {"21h 38h over VELKOR's PSP", "21", {{kAH, "38"}, {kDS, "PSP"}}, true, false},
+      {"21h 38h, DX FFFFh: the country set, nothing written", "21",
+       {{kAH, "38"}, {kAL, "1"}, {kDL, "FF"}, {kDH, "FF"}, {kDS, "PSP"}}, false, false},
+      {"21h 29h over VELKOR's PSP", "21", {{kAH, "29"}, {kES, "PSP"}}, true, false},
+      {"21h 29h into free memory", "21", {{kAH, "29"}, {kES, "9000"}}, false, false},
+  };
+  for (const vt::TypedCall& c : cases) {
+    vt::Session s;
+    std::string psp = Hex(CurrentPsp(s.pc()));
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c, psp);
+    s.Key(kEscape).Idle().Key(kEscape);
+    int code = s.Run();
+    EXPECT_EQ(code, 0) << c.what;  // a call that waits for a line runs out of keys
+    if (code != 0 || s.snaps().size() != 2u) continue;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+    if (!c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+  }
+}
+
+// The mouse driver's state is saved to ES:DX in as many bytes as 0015h
+// says: refused where it would reach past 03FFh or onto VELKOR's PSP.
+TEST(InterruptGuard, TheMouseStateIsSavedOnlyWhereItMissesMemoryInUse) {
+  Registers size = ZeroRegisters();
+  size.ax = 0x0015;
+  vt::Session probe;
+  probe.pc().Interrupt(0x33, size);
+  ASSERT_GT(size.bx, 0) << "a mouse driver with a state";
+  uint16_t fits = static_cast<uint16_t>(0x400 - size.bx);
+  auto at = [](uint16_t dx) {
+    return std::vector<std::pair<vt::PanelEntry, std::string>>{
+        {vt::kAL, "16"}, {vt::kDL, Hex(dx & 0xFF)}, {vt::kDH, Hex(dx >> 8)}};
+  };
+  std::vector<vt::TypedCall> cases = {
+      {"ending at 03FFh", "33", at(fits), false, false},
+      {"ending at 0400h", "33", at(static_cast<uint16_t>(fits + 1)), true, false},
+      {"over VELKOR's PSP", "33", {{vt::kAL, "16"}, {vt::kES, "PSP"}}, true, false},
+      {"in free memory", "33", {{vt::kAL, "16"}, {vt::kES, "9000"}}, false, false},
+  };
+  for (const vt::TypedCall& c : cases) {
+    vt::Session s;
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c, Hex(CurrentPsp(s.pc())));
+    s.Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0) << c.what;
+    ASSERT_EQ(s.snaps().size(), 2u) << c.what;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+    if (!c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+  }
+}
+
 // A handler that does all of it at once, so each undoing is seen to follow a
 // change that really happened: it points vector 21h at nothing, makes
 // another PSP the current one, sets mode 13h, writes over the screen and
@@ -157,6 +255,32 @@ TEST(InterruptGuard, ACallThatSwitchesTheBlinkingIsUndone) {
     EXPECT_EQ(Read(s.pc()).blinking, c.blinkingAtStart) << c.what << ": after the exit";
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), 0x07) << c.what << ", row " << r;
   }
+}
+
+// A VGA's mode set takes its scan lines from 0489h, which 12h 30h sets for
+// the next one: a call that chose 200 lines would leave the user's next
+// mode set with them, and the 8 x 8 font then gives 25 rows, not 50. The
+// guard puts the byte back with a mode set, so the page and the exit are as
+// before, and so is the user's font call afterwards.
+TEST(InterruptGuard, ScanLinesACallChoseAreGivenBack) {
+  vt::Session s;
+  uint8_t flags = s.pc().Read8(0x489);
+  MachineState before = Read(s.pc());
+  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  vt::TypeCall(s, {"200 scan lines at the next mode set", "10", {{vt::kAH, "12"}, {vt::kBL, "30"}}, false, false});
+  s.Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), false), "");
+  EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25));
+  EXPECT_EQ(s.pc().Read8(0x489), flags);
+  EXPECT_EQ(Read(s.pc()).rows, before.rows);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), 0x07) << "row " << r;
+  Registers mode = ZeroRegisters(), font = ZeroRegisters();
+  mode.ax = 0x0003;
+  s.pc().Interrupt(0x10, mode);
+  font.ax = 0x1112;
+  s.pc().Interrupt(0x10, font);
+  EXPECT_EQ(s.pc().Read8(0x484), 49) << "rows - 1 of the user's 8 x 8 font afterwards";
 }
 
 // A break that DOS signals while the call runs (Ctrl-C in a call that waits

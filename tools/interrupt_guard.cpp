@@ -16,14 +16,51 @@ enum When : uint8_t {
   kWriteFlagInSi, // FAT32 absolute disk access with SI bit 0: a write
   kPowerOff,      // APM set power state: off
   kEventMask,     // a mouse event routine with events to call it for
-  kBufferInUse,   // sectors read to ES:BX would land in memory in use
+  kBuffer,        // and up: writes kBuffers[when - kBuffer] over memory in use
 };
 
+// Four bytes an entry: kAny for AH or AL becomes a bit of when.
+const uint8_t kAnyAh = 0x80, kAnyAl = 0x40;
 struct RefusedCall {
-  uint8_t number;
-  int16_t ah, al;
-  When when;
+  uint8_t number, ah, al, when;
+  constexpr RefusedCall(uint8_t n, int16_t h, int16_t l, uint8_t w)
+      : number(n), ah(static_cast<uint8_t>(h)), al(static_cast<uint8_t>(l)),
+        when(static_cast<uint8_t>(w | (h == kAny ? kAnyAh : 0) | (l == kAny ? kAnyAl : 0))) {}
 };
+
+// Where a call writes what it returns: segment and offset registers (word
+// indexes into Registers) and the bytes, unit times the count register.
+const uint8_t kBx = 1, kCx = 2, kDx = 3, kSi = 5, kDi = 6, kDs = 7, kEs = 8;
+const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12, kNoOffset = 13, kMouseStateSize = 14;
+struct Buffer {
+  uint8_t segment, offset, count;
+  uint16_t unit;
+};
+const Buffer kBuffers[] = {
+    {kEs, kBx, kAlCount, 512},   // sectors read
+    {kDs, kDx, kLineCount, 1},   // 21h 0Ah: as long as its first byte says, plus 2
+    {kDs, kDx, kCx, 1},          // 21h 3Fh: read from a file or device
+    {kDs, kSi, kOnce, 64},       // 21h 47h: current directory
+    {kDs, kDx, kOnce, 128},      // 21h 1Ah: the DTA that finds and FCB reads fill later
+    {kEs, kDi, kOnce, 64},       // 10h 1Bh: state information
+    {kEs, kBx, kOnce, 1024},     // 10h 1C01h: video state, all of it under 1 KB
+    {kDx, kNoOffset, kOnce, 256},  // 21h 26h, 55h: a PSP made at segment DX
+    {kEs, kDx, kOnce, 17},       // 10h 1009h: the palette registers and the overscan
+    {kEs, kDx, kCx, 3},          // 10h 1017h: DAC registers
+    {kEs, kDi, kOnce, 512},      // 10h 4F00h: VBE information
+    {kEs, kDi, kOnce, 256},      // 10h 4F01h: VBE mode information
+    {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: the packet's whole segment)
+    {kEs, kDi, kOnce, 128},      // 21h 60h: a full path name
+    {kDs, kDx, kOnce, 34},       // 21h 38h: country information (DX FFFFh sets it instead)
+    {kEs, kDi, kOnce, 12},       // 21h 29h: drive, name and extension of an FCB
+    {kEs, kDx, kMouseStateSize, 1},  // 33h 0016h: as long as 0015h says
+};
+enum : uint8_t {
+  kSectors = kBuffer, kLine, kRead, kDirectory, kTransferArea, kVideoInfo, kVideoSave,
+  kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName, kCountry, kParsedName,
+  kMouseState
+};
+static_assert(kMouseState < kAnyAl, "the kinds of call stay clear of the kAny bits");
 
 // Every call here is refused with message 20, and only these (besides
 // numbers above FFh and empty vectors).
@@ -68,13 +105,33 @@ const RefusedCall kRefused[] = {
     // The driver's state restored from ES:DX brings the event routine and
     // its mask from there: typed registers arm whatever the buffer holds.
     {0x33, 0x00, 0x17, kAlways},
+    {0x33, 0x00, 0x16, kMouseState},
     // Hand VELKOR's own memory away.
     {0x21, 0x49, kAny, kOwnBlock},
     {0x21, 0x4A, kAny, kOwnBlock},
     // Read sectors over the BIOS data area, DOS or VELKOR itself: the
     // machine or VELKOR hangs, and nothing can put those bytes back.
-    {0x13, 0x02, kAny, kBufferInUse},
-    {0x40, 0x02, kAny, kBufferInUse},
+    {0x13, 0x02, kAny, kSectors},
+    {0x40, 0x02, kAny, kSectors},
+    // Return records over memory in use where the registers point.
+    {0x21, 0x0A, kAny, kLine},
+    {0x21, 0x3F, kAny, kRead},
+    {0x21, 0x47, kAny, kDirectory},
+    {0x21, 0x1A, kAny, kTransferArea},
+    {0x10, 0x1B, kAny, kVideoInfo},
+    {0x10, 0x1C, 0x01, kVideoSave},
+    {0x21, 0x26, kAny, kNewPsp},
+    {0x21, 0x55, kAny, kNewPsp},
+    {0x10, 0x10, 0x09, kPalette},
+    {0x10, 0x10, 0x17, kDacBlock},
+    {0x10, 0x4F, 0x00, kVbeInfo},
+    {0x10, 0x4F, 0x01, kVbeMode},
+    {0x25, kAny, kAny, kDosSectors},
+    {0x21, 0x44, 0x02, kRead},  // IOCTL: read a device's control data
+    {0x21, 0x44, 0x04, kRead},
+    {0x21, 0x60, kAny, kFullName},
+    {0x21, 0x38, kAny, kCountry},
+    {0x21, 0x29, kAny, kParsedName},
     // Write to or format a disk: typed registers can only destroy its data.
     {0x13, 0x03, kAny, kAlways},  // write sectors
     {0x13, 0x05, kAny, kAlways},  // format track
@@ -122,23 +179,35 @@ bool OwnBlock(uint16_t segment) {
 // Memory in use that the guard cannot put back: from the BIOS data area
 // (the vector table below it is restored) to the end of VELKOR's program
 // block, which holds DOS, its memory control blocks, the programs that
-// started VELKOR and VELKOR itself.
-bool ReadLandsInUse(const Registers& r) {
-  uint32_t bytes = static_cast<uint32_t>(r.AL()) * 512;
+// started VELKOR and VELKOR itself. A line typed into 0Ah's buffer lands
+// while interrupts run, so there the vector table is in use too.
+bool LandsInUse(const Buffer& b, const Registers& r) {
+  const uint16_t* w = &r.ax;
+  uint16_t segment = w[b.segment], offset = b.offset == kNoOffset ? 0 : w[b.offset];
+  Registers size = ZeroRegisters();
+  size.ax = 0x0015;
+  if (b.count == kMouseStateSize) CallInterrupt(0x33, size);
+  uint32_t bytes = b.count == kOnce       ? 1
+                   : b.count == kAlCount  ? r.AL()
+                   : b.count == kLineCount ? PeekByte(segment, offset) + 2u
+                   : b.count == kMouseStateSize ? size.bx
+                                           : w[b.count];
+  bytes *= b.unit;
   if (bytes == 0) return false;
-  uint32_t from = static_cast<uint32_t>(r.es) * 16 + r.bx, to = from + bytes;
-  // The BIOS steps the offset alone, so it wraps within ES.
-  if (r.bx + bytes > 0x10000) {
-    from = static_cast<uint32_t>(r.es) * 16;
+  uint32_t from = static_cast<uint32_t>(segment) * 16 + offset, to = from + bytes;
+  // The offset alone steps, so it wraps within the segment.
+  if (offset + bytes > 0x10000) {
+    from = static_cast<uint32_t>(segment) * 16;
     to = from + 0x10000;
   }
   uint16_t psp = CurrentPsp();
   uint32_t end = (static_cast<uint32_t>(psp) + PeekWord(static_cast<uint16_t>(psp - 1), 3)) * 16;
-  return from < end && to > 0x400;
+  return from < end && to > (b.count == kLineCount ? 0 : 0x400u);
 }
 
 bool Applies(const RefusedCall& c, const Registers& r) {
-  switch (c.when) {
+  uint8_t when = c.when & ~(kAnyAh | kAnyAl);
+  switch (when) {
     case kLongWait: return (static_cast<uint32_t>(r.cx) << 16 | r.dx) > kLongestWait;
     case kOwnBlock: return OwnBlock(r.es);
     case kTrackWrite:
@@ -146,9 +215,13 @@ bool Applies(const RefusedCall& c, const Registers& r) {
     case kWriteFlagInSi: return (r.si & 1) != 0;
     case kPowerOff: return r.cx == 0x0003;
     case kEventMask: return r.cx != 0;
-    case kBufferInUse: return ReadLandsInUse(r);
-    default: return true;
+    case kAlways: return true;
+    case kCountry:
+      if (r.dx == 0xFFFF) return false;
+      break;
+    default: break;
   }
+  return LandsInUse(kBuffers[when - kBuffer], r);
 }
 
 const uint16_t kVectorWords = 512;
@@ -181,10 +254,18 @@ void RestorePsp(uint16_t psp) {
 uint16_t savedPsp;
 VideoState savedVideo;
 void (*previousExitProc)() = 0;
+// 10h AH 0Bh to 12h may leave the border, the palette, the character maps,
+// the screen switched off, and the EGA/VGA's settings at 0487h to 0489h
+// (cursor emulation, scan lines, palette loading) changed: a mode set with
+// those bytes back gives them all back.
+bool settingsCall;
+uint16_t savedSettings[2];  // the words at 0487h and 0488h
 
 void RestoreState() {
   RestoreVectorTable();
-  if (!(CurrentVideo() == savedVideo)) {
+  if (settingsCall || !(CurrentVideo() == savedVideo)) {
+    PokeWord(0, 0x487, savedSettings[0]);
+    PokeWord(0, 0x488, savedSettings[1]);
     SetVideo(savedVideo);
     RestoreVectorTable();  // the mode set points 43h at a font of its own
   }
@@ -205,8 +286,8 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs) {
     return false;  // nothing there to call
   for (const RefusedCall& c : kRefused) {
     if (c.number != n) continue;
-    if (c.ah != kAny && c.ah != regs.AH()) continue;
-    if (c.al != kAny && c.al != regs.AL()) continue;
+    if (!(c.when & kAnyAh) && c.ah != regs.AH()) continue;
+    if (!(c.when & kAnyAl) && c.al != regs.AL()) continue;
     if (Applies(c, regs)) return false;
   }
   return true;
@@ -215,6 +296,10 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs) {
 void GuardedCall(uint8_t number, Registers& regs) {
   savedPsp = CurrentPsp();
   savedVideo = CurrentVideo();
+  savedSettings[0] = PeekWord(0, 0x487);
+  savedSettings[1] = PeekWord(0, 0x488);
+  uint8_t ah = regs.AH();
+  settingsCall = number == 0x10 && static_cast<uint8_t>(ah - 0x0B) <= 7;
   previousExitProc = ExitProc;
   ExitProc = GuardExit;
   {

@@ -53,8 +53,9 @@ const uint8_t kModeControlValues[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E,
 
 bool IsVga(const VideoProfile& v) { return v.displayCombination != 0 || v.vgaFlags != 0; }
 
-// Scan lines of the text modes the EGA/VGA BIOS sets next (function 12h,
-// BL = 30h, chooses them on a VGA).
+// Scan lines of the text mode set last. A VGA's mode set takes them from
+// 0489h (bit 7: 200, bit 4: 400, neither: 350), where function 12h, BL =
+// 30h, chooses them for the next one.
 struct TextScanLines {
   uint16_t lines;
 };
@@ -63,7 +64,7 @@ struct TextScanLines {
 // home on every page, and (unless AL bit 7 asks not to) the screen cleared.
 // Graphics modes keep no cells the program could show; their memory here
 // is the text screen's.
-void SetMode(Pc& pc, uint8_t al, const TextScanLines& scan) {
+void SetMode(Pc& pc, uint8_t al, TextScanLines& scan) {
   uint8_t mode = al & 0x7F;
   static const uint8_t kFortyColumns[] = {0x00, 0x01, 0x04, 0x05, 0x0D, 0x13};
   uint16_t columns = 80;
@@ -79,6 +80,10 @@ void SetMode(Pc& pc, uint8_t al, const TextScanLines& scan) {
   pc.Write8(kCursorStart, mono ? 0x0B : 0x06);
   pc.Write8(kCursorEnd, mono ? 0x0C : 0x07);
   pc.Write8(bda::kModeControl, mode < 8 ? kModeControlValues[mode] : 0x29);
+  if (IsVga(pc.profile().video)) {
+    uint8_t flags = pc.Read8(bda::kVgaFlags);
+    scan.lines = flags & 0x80 ? 200 : flags & 0x10 ? 400 : 350;
+  }
   if (pc.profile().video.egaVga) {
     pc.Write8(0x484, 24);
     // A text mode's font fills the scan lines in 25 rows.
@@ -190,8 +195,8 @@ void InstallVideoBios(Pc& pc) {
         break;
       case 0x12:  // alternate select 10h: what the EGA/VGA BIOS keeps of its adapter
         if (r.BL() == 0x30 && IsVga(video) && r.AL() <= 2) {  // scan lines of the next text mode
-          static const uint16_t kLines[3] = {200, 350, 400};
-          scan->lines = kLines[r.AL()];
+          static const uint8_t kBits[3] = {0x80, 0x00, 0x10};
+          pc.Write8(bda::kVgaFlags, static_cast<uint8_t>((pc.Read8(bda::kVgaFlags) & 0x6F) | kBits[r.AL()]));
           r.SetAL(0x12);
         }
         if (r.BL() == 0x10 && pc.profile().video.egaVga) {

@@ -73,6 +73,30 @@ void CaptureScreen(Screen& s) {
     for (uint16_t i = sizeof s.cells; i < s.rows * 160u; i += 2)
       if (PeekByte(s.segment, static_cast<uint16_t>(s.pageStart + i + 1)) != s.belowAttribute) s.belowAttribute = 0xFF;
   }
+  for (uint8_t i = 0; i < 3; ++i) s.videoFlags[i] = PeekByte(kBios, static_cast<uint8_t>(0x87 + i));
+  // Only a VGA can read its palette back.
+  Registers v = ZeroRegisters();
+  v.ax = 0x1A00;
+  CallInterrupt(0x10, v);
+  bool vga = v.AL() == 0x1A && (v.BL() == 7 || v.BL() == 8);
+  v = ZeroRegisters();
+  v.ax = 0x1009;
+  v.es = DataSegment();
+  v.dx = Offset(s.palette);
+  if (vga) CallInterrupt(0x10, v);
+  v = ZeroRegisters();
+  v.ax = 0x1015;
+  v.bx = 7;
+  if (vga) CallInterrupt(0x10, v);
+  s.dac7[0] = v.DH();
+  s.dac7[1] = v.CH();
+  s.dac7[2] = v.CL();
+  if (vga) {
+    PortOut(0x3C4, 1);
+    s.clocking = PortIn(0x3C5);
+    PortOut(0x3C4, 3);
+    s.characterMaps = PortIn(0x3C5);
+  }
   uint8_t cursor = static_cast<uint8_t>(0x50 + 2 * (s.page & 7));
   s.cursorColumn = PeekByte(kBios, cursor);
   s.cursorRow = PeekByte(kBios, static_cast<uint8_t>(cursor + 1));

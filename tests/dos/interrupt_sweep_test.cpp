@@ -203,6 +203,54 @@ TEST(InterruptSweep, TheBlinkingACallSwitchedComesBack) {
   }
 }
 
+// What an EGA/VGA keeps beside the mode, as a call of 10h leaves it: the
+// palette, the overscan, a DAC entry, the character maps, cursor
+// emulation, the screen switched off, palette loading, the scan lines of the
+// next mode set. Each is given back at once: page P shows in the user's
+// colours after the call, and the exit leaves the screen as it was.
+TEST(InterruptSweep, VideoSettingsACallChangedAreGivenBack) {
+  const vt::TypedCall calls[] = {
+      {"palette register 7 := 01h", "10", {{vt::kAH, "10"}, {vt::kBL, "7"}, {vt::kBH, "1"}}, false, false},
+      {"overscan := 04h", "10", {{vt::kAH, "10"}, {vt::kAL, "1"}, {vt::kBH, "4"}}, false, false},
+      {"border through 0Bh", "10", {{vt::kAH, "B"}, {vt::kBL, "4"}}, false, false},
+      {"DAC entry 7 := red", "10", {{vt::kAH, "10"}, {vt::kAL, "10"}, {vt::kBL, "7"}, {vt::kDH, "3F"}}, false, false},
+      {"character map A := block 1", "10", {{vt::kAH, "11"}, {vt::kAL, "3"}, {vt::kBL, "1"}}, false, false},
+      {"cursor emulation off", "10", {{vt::kAH, "12"}, {vt::kAL, "1"}, {vt::kBL, "34"}}, false, false},
+      {"screen off", "10", {{vt::kAH, "12"}, {vt::kAL, "1"}, {vt::kBL, "36"}}, false, false},
+      {"palette loading off", "10", {{vt::kAH, "12"}, {vt::kAL, "1"}, {vt::kBL, "31"}}, false, false},
+      {"200 scan lines at the next mode set", "10", {{vt::kAH, "12"}, {vt::kBL, "30"}}, false, false},
+  };
+  auto settings = [](const vtdos::Screen& v) {
+    std::string t;
+    for (uint8_t b : v.videoFlags) t += Hex(b, 2);
+    t += " palette ";
+    for (uint8_t b : v.palette) t += Hex(b, 2);
+    t += " DAC 7 " + Hex(v.dac7[0], 2) + Hex(v.dac7[1], 2) + Hex(v.dac7[2], 2);
+    return t + " clocking " + Hex(v.clocking, 2) + " maps " + Hex(v.characterMaps, 2);
+  };
+  vt::DosboxSession s;
+  s.PaintScreen(kStartColours);
+  for (const vt::TypedCall& c : calls) {
+    if (&c != calls) s.NextRun();
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c);
+    s.Key(kEscape).Idle().Key(kEscape);
+  }
+  s.Run();
+  ASSERT_EQ(s.runs(), sizeof calls / sizeof calls[0]);
+  for (size_t i = 0; i < s.runs(); ++i) {
+    const vt::TypedCall& c = calls[i];
+    const vt::DosRun& run = s.run(i);
+    EXPECT_EQ(run.ExitCode(), 0) << c.what;
+    ASSERT_EQ(run.snaps.size(), 2u) << c.what;
+    EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[1], false), "") << c.what;
+    EXPECT_EQ(run.snaps[1].Trimmed(25), run.snaps[0].Trimmed(25)) << c.what << ": refused";
+    EXPECT_EQ(settings(run.screens[1]), settings(run.screens[0])) << c.what << ": page P after the call";
+    EXPECT_EQ(settings(run.result.final), settings(run.result.start)) << c.what << ": after the exit";
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.final.AttrOf(1, r, 80), kStartColours) << c.what << ", row " << r;
+  }
+}
+
 // The PCjr shows B800h from a page of its memory: a call that points the
 // CPU's window at page 0 would have VELKOR's next screen written over the
 // vector table (DOSBox hung), one that moves the display would show that

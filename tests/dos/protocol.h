@@ -73,6 +73,14 @@ struct __attribute__((packed)) Screen {
   // The rows past the 25th of a taller screen: the attribute all their
   // cells have, FFh when they differ, 0 when there are none.
   uint8_t belowAttribute;
+  // What an EGA/VGA keeps of its screen beside the mode: 0487h to 0489h
+  // (cursor emulation, scan lines, palette loading), the palette registers
+  // and the overscan, the DAC entry of colour 7, the sequencer's clocking
+  // mode (bit 5: screen off) and character map select.
+  uint8_t videoFlags[3];
+  uint8_t palette[17];
+  uint8_t dac7[3];
+  uint8_t clocking, characterMaps;
   // Character, attribute, from the page's start (row-major in the screen's
   // own columns).
   uint8_t cells[80 * 25 * 2];
