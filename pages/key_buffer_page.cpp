@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kControlNames[32] = {
+// The names in place: a table of pointers would take as much again.
+const char kControlNames[32][4] = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
     "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
     "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
