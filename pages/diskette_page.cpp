@@ -40,14 +40,12 @@ const DisketteRow kRows[kResultRows] = {
 
 Text RowResult(Form form, uint8_t value) {
   switch (form) {
-    case kCombined: {
-      Text found("erkannt      ");
-      return (value & 0x01) ? found : "nicht " + found;
-    }
+    case kCombined:
+      return Text((value & 0x01) ? "erkannt      " : "nicht erkannt      ");
     case kSectorSize:
       // Padded like the numbers, so a code that changes while the page is
       // shown does not leave digits behind the question marks.
-      if (value > 3) return PadRight(Text("???"), ' ', 17);
+      if (value > 3) return Text("???              ");
       return FormatInBase(static_cast<uint16_t>(128u << value), 2);
     default:
       return FormatInBase(value, 1);
