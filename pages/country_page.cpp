@@ -12,11 +12,6 @@ static_assert(sizeof(CountryInfo) == kCountryInfoSize, "the record as DOS lays i
 const char* const kDateFormats[] = {" (USA, MMTTJJ)", " (Europa, TTMMJJ)", " (Japan, JJMMTT)"};
 const char* const kTimeFormats[] = {"12 Stunden", "24 Stunden"};
 
-Text SignedText(int16_t v) {
-  if (v >= 0) return DecimalText(static_cast<uint16_t>(v));
-  return "-" + DecimalText(static_cast<uint16_t>(-static_cast<int32_t>(v)));
-}
-
 // A text field of the record as DOS stores it, from its offset on.
 Text Field(const CountryInfo& info, uint8_t offset) {
   const uint8_t* record = reinterpret_cast<const uint8_t*>(&info);

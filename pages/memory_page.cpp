@@ -20,11 +20,6 @@ namespace {
 const char kUndetermined[] = "(nicht ermittelbar)";
 const char kAtOnly[] = "   (nur bei AT)";
 
-Text SignedText(int32_t v) {
-  if (v >= 0) return DecimalText(static_cast<uint32_t>(v));
-  return "-" + DecimalText(static_cast<uint32_t>(-v));
-}
-
 // Decimal, right-aligned in 6, whatever DisplayBase is; built in one text.
 void AppendKilobytes(Text& t) {
   PadLeftInPlace(t, ' ', 6);

@@ -10,11 +10,6 @@ Text MouseSummary;
 
 namespace {
 
-Text SignedText(int16_t v) {
-  if (v >= 0) return DecimalText(static_cast<uint16_t>(v));
-  return "-" + DecimalText(static_cast<uint16_t>(-static_cast<int32_t>(v)));
-}
-
 
 Text IrqText() {
   uint8_t irq = MouseIrq();
