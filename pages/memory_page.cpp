@@ -49,7 +49,8 @@ const char* StrategyName() {
 
 Text EmsVersionText(uint8_t version) {
   if (version == 0) return "  0.00";
-  Text t = "   " + HexByte(version);
+  Text t("   ");
+  t.Append(HexByte(version));
   t.Insert(5, '.');
   return t;
 }

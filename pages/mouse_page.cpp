@@ -16,7 +16,11 @@ Text IrqText() {
   return irq == 0 ? Text("PS/2-Modus") : DecimalText(irq);
 }
 
-Text StateBufferText() { return SignedText(MouseStateBufferSize()) + " Byte"; }
+Text StateBufferText() {
+  Text t = SignedText(MouseStateBufferSize());
+  t.Append(" Byte");
+  return t;
+}
 
 enum RowValue {
   kNone, kSummary, kType, kIrq, kVersion, kLeft, kMiddle, kRight,
