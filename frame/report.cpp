@@ -15,10 +15,12 @@ namespace {
 const uint8_t kLineWidth = 80;  // as wide as the screen the pages are made for
 const uint8_t kStandardOutput = 1, kStandardError = 2;
 
+// A line of the report: never wider than the screen.
+typedef ShortText<kLineWidth> Line;
+
 // Writes n characters at a 1-based column over what the line holds, as the
 // screen would show them; nothing goes past the last column.
-template <unsigned Line>
-void Place(ShortText<Line>& line, uint8_t column, const uint8_t* p, uint8_t n) {
+void Place(Line& line, uint8_t column, const uint8_t* p, uint8_t n) {
   while (line.len + 1 < column && line.len < kLineWidth) line.Append(' ');
   for (uint8_t i = 0; i < n; ++i) {
     unsigned at = column - 1u + i;
@@ -27,8 +29,8 @@ void Place(ShortText<Line>& line, uint8_t column, const uint8_t* p, uint8_t n) {
     else line.Append(p[i]);
   }
 }
-template <unsigned Line, unsigned Cap>
-void Place(ShortText<Line>& line, uint8_t column, const ShortText<Cap>& t) {
+template <unsigned Cap>
+void Place(Line& line, uint8_t column, const ShortText<Cap>& t) {
   Place(line, column, t.ch, t.len);
 }
 
@@ -51,13 +53,12 @@ void Out(const Text& line) {
 // The table's rows as the screen shows them, window rows 6 to 20; a live
 // step of the page writes into them too (ReportPlace).
 const uint8_t kFirstTableRow = 6;
-ShortText<kLineWidth> rows[kResultRows];
+Line rows[kResultRows];
 
 // The page as the frame, the table and its live step would draw it: the
 // title centred, the heads and the fields at their columns.
 void WritePage(const PageEntry& page) {
-  // Lines of the screen's width, as the rows: one Place for all of them.
-  ShortText<kLineWidth> line;
+  Line line;
   Place(line, static_cast<uint8_t>(40 - PageTitle.len / 2), PageTitle);
   Out(Text(line));
   static const uint8_t kColumns[3] = {5, 35, 60};
@@ -66,7 +67,7 @@ void WritePage(const PageEntry& page) {
   Out(Text(line));
   for (uint8_t i = 1; i <= kResultRows; ++i) {
     const ResultRow& r = ResultTable[i];
-    ShortText<kLineWidth>& row = rows[i - 1];
+    Line& row = rows[i - 1];
     row.Clear();
     Place(row, kColumns[0], r.Label);
     Place(row, kColumns[1], r.Result);

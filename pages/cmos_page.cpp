@@ -19,8 +19,8 @@ Text DisketteAValue() { return DisketteTypeA(); }
 Text DisketteBValue() { return DisketteTypeB(); }
 Text HardDisk1Value() { return DecimalText(HardDiskType1()); }
 Text HardDisk2Value() { return DecimalText(HardDiskType2()); }
-Text BaseMemoryValue() { return DecimalText(CmosBaseMemory()) + " KB"; }
-Text ExtendedMemoryValue() { return DecimalText(CmosExtendedMemory()) + " KB"; }
+Text BaseMemoryValue() { return DecimalText(CmosBaseMemory(), " KB"); }
+Text ExtendedMemoryValue() { return DecimalText(CmosExtendedMemory(), " KB"); }
 Text Status1Value() { return DecimalText(CmosStatusRegister(1)); }
 Text Status2Value() { return DecimalText(CmosStatusRegister(2)); }
 Text Status3Value() { return DecimalText(CmosStatusRegister(3)); }

@@ -12,11 +12,6 @@ static_assert(sizeof(CountryInfo) == kCountryInfoSize, "the record as DOS lays i
 const char* const kDateFormats[] = {" (USA, MMTTJJ)", " (Europa, TTMMJJ)", " (Japan, JJMMTT)"};
 const char* const kTimeFormats[] = {"12 Stunden", "24 Stunden"};
 
-Text SignedText(int16_t v) {
-  if (v >= 0) return DecimalText(static_cast<uint16_t>(v));
-  return "-" + DecimalText(static_cast<uint16_t>(-static_cast<int32_t>(v)));
-}
-
 // A text field of the record as DOS stores it, from its offset on.
 Text Field(const CountryInfo& info, uint8_t offset) {
   const uint8_t* record = reinterpret_cast<const uint8_t*>(&info);
@@ -51,30 +46,30 @@ Text CodePageText() {
   return DecimalText(ActiveCodePage());
 }
 
-enum Value {
+enum Value : uint8_t {
   kCode, kCodePage, kDateFormat, kTimeFormat, kSymbol, kCurrencyFormat, kThousands,
   kDecimal, kDateSeparator, kTimeSeparator, kListSeparator, kDecimals
 };
 
 struct CountryRow {
-  uint8_t row;  // also the reading step; rows 3, 6 and 9 stay empty
   const char* label;
+  uint8_t row;  // also the reading step; rows 3, 6 and 9 stay empty
   Value value;
 };
 
 const CountryRow kRows[] = {
-    {1, "Ländercode:", kCode},
-    {2, "Codepage für CON:", kCodePage},
-    {4, "Datumsformat:", kDateFormat},
-    {5, "Zeitformat:", kTimeFormat},
-    {7, "Währungssymbol:", kSymbol},
-    {8, "Währungsformat:", kCurrencyFormat},
-    {10, "Trennzeichen Tausender:", kThousands},
-    {11, "Trennzeichen Dezimal:", kDecimal},
-    {12, "Trennzeichen Datum:", kDateSeparator},
-    {13, "Trennzeichen Zeit:", kTimeSeparator},
-    {14, "Trennzeichen Daten:", kListSeparator},
-    {15, "Nachkommastellen:", kDecimals},
+    {"Ländercode:", 1, kCode},
+    {"Codepage für CON:", 2, kCodePage},
+    {"Datumsformat:", 4, kDateFormat},
+    {"Zeitformat:", 5, kTimeFormat},
+    {"Währungssymbol:", 7, kSymbol},
+    {"Währungsformat:", 8, kCurrencyFormat},
+    {"Trennzeichen Tausender:", 10, kThousands},
+    {"Trennzeichen Dezimal:", 11, kDecimal},
+    {"Trennzeichen Datum:", 12, kDateSeparator},
+    {"Trennzeichen Zeit:", 13, kTimeSeparator},
+    {"Trennzeichen Daten:", 14, kListSeparator},
+    {"Nachkommastellen:", 15, kDecimals},
 };
 
 Text RowResult(Value value, int16_t code, const CountryInfo& info, const Text& symbol) {

@@ -7,45 +7,45 @@
 
 namespace {
 
-enum Form { kByte, kSectorSize, kCombined };
+enum Form : uint8_t { kByte, kSectorSize, kCombined };
 
+// The pointers first and the narrow members behind them, so the table has
+// no gaps.
 struct DisketteRow {
   const char* label;
+  const char* source;
   uint16_t offset;  // in segment 0000h
   Form form;
-  const char* source;
 };
 
 // Not in the order of the table in memory: motor start before run-on, data
 // length before gap length.
 const DisketteRow kRows[kResultRows] = {
-    {"Kombi-Controller:", 0x048F, kCombined, "0000h:048Fh Byte"},
-    {"Single-Drive Select:", 0x0504, kByte, "0000h:0504h Byte"},
-    {"1. Spezifikations-Byte", 0x0522, kByte, "0000h:0522h Byte"},
-    {"2. Spezifikations-Byte", 0x0523, kByte, "0000h:0523h Byte"},
-    {"Motor-Hochlaufzeit:", 0x052C, kByte, "0000h:052Ch Byte"},
-    {"Motor-Nachlaufzeit:", 0x0524, kByte, "0000h:0524h Byte"},
-    {"Kopfruhezeit:", 0x052B, kByte, "0000h:052Bh Byte"},
-    {"Bytes pro Sektor:", 0x0525, kSectorSize, "0000h:0525h Byte"},
-    {"Sektoren pro Spur:", 0x0526, kByte, "0000h:0526h Byte"},
-    {"Datenlänge:", 0x0528, kByte, "0000h:0528h Byte"},
-    {"GAP-Länge read/write:", 0x0527, kByte, "0000h:0527h Byte"},
-    {"GAP-Länge bei Format:", 0x0529, kByte, "0000h:0529h Byte"},
-    {"Füllbyte bei Format:", 0x052A, kByte, "0000h:052Ah Byte"},
-    {"Media-Byte Laufwerk A:", 0x0490, kByte, "0000h:0490h Byte"},
-    {"Media-Byte Laufwerk B:", 0x0491, kByte, "0000h:0491h Byte"},
+    {"Kombi-Controller:", "0000h:048Fh Byte", 0x048F, kCombined},
+    {"Single-Drive Select:", "0000h:0504h Byte", 0x0504, kByte},
+    {"1. Spezifikations-Byte", "0000h:0522h Byte", 0x0522, kByte},
+    {"2. Spezifikations-Byte", "0000h:0523h Byte", 0x0523, kByte},
+    {"Motor-Hochlaufzeit:", "0000h:052Ch Byte", 0x052C, kByte},
+    {"Motor-Nachlaufzeit:", "0000h:0524h Byte", 0x0524, kByte},
+    {"Kopfruhezeit:", "0000h:052Bh Byte", 0x052B, kByte},
+    {"Bytes pro Sektor:", "0000h:0525h Byte", 0x0525, kSectorSize},
+    {"Sektoren pro Spur:", "0000h:0526h Byte", 0x0526, kByte},
+    {"Datenlänge:", "0000h:0528h Byte", 0x0528, kByte},
+    {"GAP-Länge read/write:", "0000h:0527h Byte", 0x0527, kByte},
+    {"GAP-Länge bei Format:", "0000h:0529h Byte", 0x0529, kByte},
+    {"Füllbyte bei Format:", "0000h:052Ah Byte", 0x052A, kByte},
+    {"Media-Byte Laufwerk A:", "0000h:0490h Byte", 0x0490, kByte},
+    {"Media-Byte Laufwerk B:", "0000h:0491h Byte", 0x0491, kByte},
 };
 
 Text RowResult(Form form, uint8_t value) {
   switch (form) {
-    case kCombined: {
-      Text found("erkannt      ");
-      return (value & 0x01) ? found : "nicht " + found;
-    }
+    case kCombined:
+      return Text((value & 0x01) ? "erkannt      " : "nicht erkannt      ");
     case kSectorSize:
       // Padded like the numbers, so a code that changes while the page is
       // shown does not leave digits behind the question marks.
-      if (value > 3) return PadRight(Text("???"), ' ', 17);
+      if (value > 3) return Text("???              ");
       return FormatInBase(static_cast<uint16_t>(128u << value), 2);
     default:
       return FormatInBase(value, 1);

@@ -31,8 +31,7 @@ const char* KeyboardName() {
 Text BootDriveRow() {
   if (!DiskettesInstalled()) return kNotRecognised;
   if (DosVersion >= 400 && BootDrive() != 0) {
-    Text t = TrimBoth(kRecognised);
-    t.Append(" (");
+    Text t("erkannt (");
     t.Append(static_cast<uint8_t>(64 + BootDrive()));
     t.Append(":)");
     return t;

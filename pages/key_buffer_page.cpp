@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kControlNames[32] = {
+// The names in place: a table of pointers would take as much again.
+const char kControlNames[32][4] = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
     "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
     "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
@@ -49,7 +50,7 @@ Text RowResult(uint8_t row) {
   switch (row) {
     case 6: return DecimalText(KeyBufferHead());
     case 7: return DecimalText(KeyBufferTail());
-    case 15: return DecimalText(PeekByte(0x0000, 0x0419)) + "  ";
+    case 15: return DecimalText(PeekByte(0x0000, 0x0419), "  ");
     default: return Text();  // drawn by ShowKeyBuffer
   }
 }
@@ -97,7 +98,7 @@ void WriteYesNo(uint8_t row, bool yes) { WriteAt(35, row, Text(yes ? "JA  " : "N
 bool ShowWaitingKey(uint16_t head) {
   uint8_t ch = PeekByte(0x0000, static_cast<uint16_t>(0x0400 + head));
   uint8_t v = ch;
-  Text code = DecimalText(v) + "  ";
+  Text code = DecimalText(v, "  ");
   if (v == 0) {
     v = PeekByte(0x0000, static_cast<uint16_t>(0x0401 + head));
     code.Append(" + ");

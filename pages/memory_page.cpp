@@ -20,11 +20,6 @@ namespace {
 const char kUndetermined[] = "(nicht ermittelbar)";
 const char kAtOnly[] = "   (nur bei AT)";
 
-Text SignedText(int32_t v) {
-  if (v >= 0) return DecimalText(static_cast<uint32_t>(v));
-  return "-" + DecimalText(static_cast<uint32_t>(-v));
-}
-
 // Decimal, right-aligned in 6, whatever DisplayBase is; built in one text.
 void AppendKilobytes(Text& t) {
   PadLeftInPlace(t, ' ', 6);
@@ -53,7 +48,8 @@ Text StrategyText(uint32_t strategy) {
 
 Text EmsVersionText(uint8_t version) {
   if (version == 0) return "  0.00";
-  Text t = "   " + HexByte(version);
+  Text t("   ");
+  t.Append(HexByte(version));
   t.Insert(5, '.');
   return t;
 }

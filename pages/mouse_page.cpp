@@ -10,18 +10,17 @@ Text MouseSummary;
 
 namespace {
 
-Text SignedText(int16_t v) {
-  if (v >= 0) return DecimalText(static_cast<uint16_t>(v));
-  return "-" + DecimalText(static_cast<uint16_t>(-static_cast<int32_t>(v)));
-}
-
 
 Text IrqText() {
   uint8_t irq = MouseIrq();
   return irq == 0 ? Text("PS/2-Modus") : DecimalText(irq);
 }
 
-Text StateBufferText() { return SignedText(MouseStateBufferSize()) + " Byte"; }
+Text StateBufferText() {
+  Text t = SignedText(MouseStateBufferSize());
+  t.Append(" Byte");
+  return t;
+}
 
 enum RowValue {
   kNone, kSummary, kType, kIrq, kVersion, kLeft, kMiddle, kRight,

@@ -11,41 +11,42 @@ namespace {
 
 const uint8_t kByte = 1, kWord = 2;
 
+// The pointers first and the bytes behind them, so the table has no gaps.
 struct AddressRow {
-  uint8_t row;  // also the reading step
   const char* label;
   uint16_t (*address)(uint8_t n);
-  uint8_t n;
   const char* source;
+  uint8_t row;  // also the reading step
+  uint8_t n;
 };
 
 const AddressRow kAddressRows[] = {
-    {5, "Portadresse Seriell 1:", SerialPortAddress, 1, "0000h:0400h Word"},
-    {6, "Portadresse Seriell 2:", SerialPortAddress, 2, "0000h:0402h Word"},
-    {7, "Portadresse Seriell 3:", SerialPortAddress, 3, "0000h:0404h Word"},
-    {8, "Portadresse Seriell 4:", SerialPortAddress, 4, "0000h:0406h Word"},
-    {10, "Portadresse Parallel 1:", ParallelPortAddress, 1, "0000h:0408h Word"},
-    {11, "Portadresse Parallel 2:", ParallelPortAddress, 2, "0000h:040Ah Word"},
-    {12, "Portadresse Parallel 3:", ParallelPortAddress, 3, "0000h:040Ch Word"},
-    {13, "Portadresse Parallel 4:", ParallelPortAddress, 4, "0000h:040Eh Word"},
+    {"Portadresse Seriell 1:", SerialPortAddress, "0000h:0400h Word", 5, 1},
+    {"Portadresse Seriell 2:", SerialPortAddress, "0000h:0402h Word", 6, 2},
+    {"Portadresse Seriell 3:", SerialPortAddress, "0000h:0404h Word", 7, 3},
+    {"Portadresse Seriell 4:", SerialPortAddress, "0000h:0406h Word", 8, 4},
+    {"Portadresse Parallel 1:", ParallelPortAddress, "0000h:0408h Word", 10, 1},
+    {"Portadresse Parallel 2:", ParallelPortAddress, "0000h:040Ah Word", 11, 2},
+    {"Portadresse Parallel 3:", ParallelPortAddress, "0000h:040Ch Word", 12, 3},
+    {"Portadresse Parallel 4:", ParallelPortAddress, "0000h:040Eh Word", 13, 4},
 };
 
 struct TimeoutRow {
-  uint8_t row;  // also the reading step
   const char* label;
-  uint16_t offset;  // in segment 0000h
   const char* source;
+  uint16_t offset;  // in segment 0000h
+  uint8_t row;      // also the reading step
 };
 
 const TimeoutRow kTimeoutRows[] = {
-    {5, "Timeout Seriell 1:", 0x047C, "0000h:047Ch Byte"},
-    {6, "Timeout Seriell 2:", 0x047D, "0000h:047Dh Byte"},
-    {7, "Timeout Seriell 3:", 0x047E, "0000h:047Eh Byte"},
-    {8, "Timeout Seriell 4:", 0x047F, "0000h:047Fh Byte"},
-    {10, "Timeout Parallel 1:", 0x0478, "0000h:0478h Byte"},
-    {11, "Timeout Parallel 2:", 0x0479, "0000h:0479h Byte"},
-    {12, "Timeout Parallel 3:", 0x047A, "0000h:047Ah Byte"},
-    {13, "Timeout Parallel 4:", 0x047B, "0000h:047Bh Byte"},
+    {"Timeout Seriell 1:", "0000h:047Ch Byte", 0x047C, 5},
+    {"Timeout Seriell 2:", "0000h:047Dh Byte", 0x047D, 6},
+    {"Timeout Seriell 3:", "0000h:047Eh Byte", 0x047E, 7},
+    {"Timeout Seriell 4:", "0000h:047Fh Byte", 0x047F, 8},
+    {"Timeout Parallel 1:", "0000h:0478h Byte", 0x0478, 10},
+    {"Timeout Parallel 2:", "0000h:0479h Byte", 0x0479, 11},
+    {"Timeout Parallel 3:", "0000h:047Ah Byte", 0x047A, 12},
+    {"Timeout Parallel 4:", "0000h:047Bh Byte", 0x047B, 13},
 };
 
 void Step(uint8_t step) {

@@ -20,8 +20,13 @@ struct KeyRow {
 void Named(uint8_t row, const KeyRow& k, const char* name) { SetNamedRow(row, k.label, name, k.source); }
 void Bits(uint8_t row, const KeyRow& k, const Text& bits) { SetRow(row, k.label, bits, k.source); }
 
+// Appended in place: what passes the label's 25 characters drops out, as
+// when the whole is cut to them.
 ShortText<25> InsertWord(const ShortText<25>& label, uint8_t before, const char* word) {
-  return label.Copy(1, before - 1) + word + label.Copy(before, 255);
+  ShortText<25> l = label.Copy(1, before - 1);
+  l.Append(word);
+  l.Append(label.Copy(before, 255));
+  return l;
 }
 
 // A row whose label carries "links" and "rechts" for the side that is down.

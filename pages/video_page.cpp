@@ -26,11 +26,11 @@ Text Columns() { return DecimalText(ScreenColumns()); }
 Text Rows() { return DecimalText(ScreenRows()); }
 Text CharHeight() { return DecimalText(CharacterHeight()); }
 Text VideoRam() {
-  Text t = DecimalText(VideoRamSize()) + " KB";
+  Text t = DecimalText(VideoRamSize(), " KB");
   if (VideoRamSize() == 256) t.Append(" (oder mehr)");
   return t;
 }
-Text BufferSize() { return DecimalText(ScreenBufferSize()) + " Byte"; }
+Text BufferSize() { return DecimalText(ScreenBufferSize(), " Byte"); }
 Text PageStart() { return DecimalText(PageStartOffset()); }
 Text ControllerPort() { return DecimalText(CrtControllerPort()); }
 Text ModeRegister() { return BinaryByte(PeekByte(kBiosData, 0x0465)); }

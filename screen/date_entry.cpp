@@ -19,7 +19,7 @@ const DateForm kDayFirst = {3, 6, 1, 4, "  .  .    ", "00.00.0000"};
 const DateForm kYearFirst = {5, 8, 9, 6, "    .  .  ", "0000.00.00"};
 
 // Day-month pairs of the form DD.MM that no year has.
-const char* const kImpossibleDays[] = {"30.02", "31.02", "31.04", "31.06", "31.09", "31.11"};
+const char kImpossibleDays[][6] = {"30.02", "31.02", "31.04", "31.06", "31.09", "31.11"};
 
 bool Has(const Text& t, uint8_t ch) {
   for (unsigned i = 0; i < t.len; ++i)

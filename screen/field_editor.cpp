@@ -103,7 +103,7 @@ class Editor {
   Text saved_;
   // Kept wider than the caller's bytes so that no step can wrap; every
   // operation leaves pos_ at 255 or below.
-  unsigned col_ = 1, pos_ = 1, first_ = 1;
+  uint16_t col_ = 1, pos_ = 1, first_ = 1;
   bool insertMode_ = false;
 };
 

@@ -478,11 +478,11 @@ void FillReadingRows(const ReadingRow* rows, uint8_t count) {
   bool own = readingRows == rows;
   readingRows = 0;
   for (uint8_t i = 0; i < kResultRows; ++i) {
-    const ReadingRow& r = rows[i];
-    if (i >= count || !r.reading) {
+    if (i >= count || !rows[i].reading) {
       ClearRow(&table.field[i * 3]);
       continue;
     }
+    const ReadingRow& r = rows[i];
     if (TestMode) ShowTestStatus(static_cast<uint8_t>(i + 1));
     uint32_t reading = r.reading();
     if (own && reading == readings[i]) continue;

@@ -81,6 +81,17 @@ Text DecimalText(uint32_t value) {
   return t;
 }
 
+Text DecimalText(uint32_t value, const char* behind) {
+  Text t = DecimalText(value);
+  t.Append(behind);
+  return t;
+}
+
+Text SignedText(int32_t value) {
+  if (value >= 0) return DecimalText(static_cast<uint32_t>(value));
+  return "-" + DecimalText(0u - static_cast<uint32_t>(value));
+}
+
 void PadLeftInPlace(Text& t, uint8_t ch, uint8_t width) {
   if (t.len >= width) return;
   uint8_t pad = static_cast<uint8_t>(width - t.len);

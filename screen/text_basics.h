@@ -22,6 +22,10 @@ Text MonthName(uint8_t month);
 
 // Decimal digits of a number, without leading zeros (0 gives "0").
 Text DecimalText(uint32_t value);
+// The same with a text behind the digits ("640 KB"), built in one text.
+Text DecimalText(uint32_t value, const char* behind);
+// With a minus sign in front of a negative number.
+Text SignedText(int32_t value);
 // Decimal digits with leading zeros up to width.
 Text DecimalDigits(uint32_t value, uint8_t width);
 // The text moved right to width, ch in front (no copy of it made).

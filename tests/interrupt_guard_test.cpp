@@ -144,7 +144,9 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
     EXPECT_EQ(code, 0) << c.what;  // a call that waits for a line runs out of keys
     if (code != 0 || s.snaps().size() != 2u) continue;
     EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
-    if (!c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+    if (!c.refused) {
+      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+    }
   }
 }
 
@@ -175,7 +177,9 @@ TEST(InterruptGuard, TheMouseStateIsSavedOnlyWhereItMissesMemoryInUse) {
     ASSERT_EQ(s.Run(), 0) << c.what;
     ASSERT_EQ(s.snaps().size(), 2u) << c.what;
     EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
-    if (!c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+    if (!c.refused) {
+      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+    }
   }
 }
 

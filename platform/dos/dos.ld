@@ -1,7 +1,8 @@
 /* Small model for a DOS program: the code at CS:0, the data segment after
    the code paragraphs, .bss and the stack behind it. STACK_SIZE comes from
-   the command line (--defsym). */
-OUTPUT_FORMAT(binary)
+   the command line (--defsym). An ELF file, which objcopy makes the flat
+   image. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
