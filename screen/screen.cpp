@@ -218,6 +218,9 @@ void InitScreen() {
   // A graphics mode has no attribute under its cursor: the colours of a
   // text mode freshly set instead.
   uint8_t under = IsTextMode(userVideo.mode) ? PeekByte(s.segment, static_cast<uint16_t>(CellOffset(s.cx, s.cy) + 1)) : 0x07;
+  // Likewise where the foreground is the background and nothing would show
+  // (DOSBox's EGA sets mode 7 black on black).
+  if (((under ^ under >> 4) & 7) == 0) under = 0x07;
   StartAttribute = under & 0x7F;
   TextAttribute = StartAttribute;
   DirectWrites = true;

@@ -41,6 +41,10 @@ const StartScreen kScreens[] = {
     {"vga-at", "hidden cursor", {{0x0100, 0, 0x2000, 0}}, 0x1E, 0x1E, 3, 3, 80, 25},
     {"vga-at", "1Fh, cursor bottom right", {{0x0200, 0, 0, 0x184F}}, 0x1F, 0x1F, 3, 3, 80, 25},
     {"mono", "mode 7", {}, 0x70, 0x70, 7, 7, 80, 25},
+    // Colours in which nothing shows: those of a text mode freshly set.
+    {"mono", "mode 7, blinking black on black", {}, 0x80, 0x07, 7, 7, 80, 25},
+    {"vga-at", "white on white", {}, 0x77, 0x07, 3, 3, 80, 25},
+    {"vga-at", "dark grey on black", {}, 0x08, 0x07, 3, 3, 80, 25},
     {"xt", "CGA, 40 columns", {{0x0001, 0, 0, 0}}, 0x1E, 0x1E, 3, 1, 40, 25},
 };
 

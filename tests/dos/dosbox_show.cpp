@@ -3,7 +3,7 @@
 //
 //   dosbox_show [--machine M] [--params P] k idle snap wait:1000 snap esc esc
 //
-// --cycles N runs DOSBox at N instructions a millisecond instead of "max".
+// --attrs prints each snapshot's attributes as runs. --cycles N runs DOSBox at N instructions a millisecond instead of "max".
 // --set SECTION.KEY=VALUE sets one line of DOSBox's configuration
 // (--set dosbox.memsize=2, --set dos.ems=false); --before CMD runs a DOS
 // command first, --after CMD one after the run, --print NAME prints the
@@ -33,12 +33,14 @@ int main(int argc, char** argv) {
       {"ins", kInsert}, {"del", kDelete}, {"tab", kTab}, {"bs", kBackspace}, {"space", 0x3920}};
   std::string machine = "svga_s3", params;
   int cycles = 0;
+  bool attrs = false;
   vt::DosboxSession* s = nullptr;
   std::vector<std::string> steps, sets, befores, afters, prints, files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--machine" && i + 1 < argc) machine = argv[++i];
     else if (a == "--params" && i + 1 < argc) params = argv[++i];
+    else if (a == "--attrs") attrs = true;
     else if (a == "--cycles" && i + 1 < argc) cycles = std::atoi(argv[++i]);
     else if (a == "--set" && i + 1 < argc) sets.push_back(argv[++i]);
     else if (a == "--before" && i + 1 < argc) befores.push_back(argv[++i]);
@@ -94,6 +96,17 @@ int main(int argc, char** argv) {
     std::printf("snapshot %zu (after %u idle polls):\n%s", i, s->screens()[i].polls, n.Dump().c_str());
     std::printf("cursor at column %d, row %d, shape %02Xh-%02Xh\n", n.cursorColumn, n.cursorRow,
                 n.cursorStart, n.cursorEnd);
+    // --attrs: each row's runs of one attribute, to check colours by eye.
+    for (int r = 0; attrs && r < 25; ++r) {
+      std::printf("%2d:", r + 1);
+      for (int c = 0; c < 80;) {
+        int e = c;
+        while (e < 80 && n.attrs[r * 80 + e] == n.attrs[r * 80 + c]) ++e;
+        std::printf(" %02X*%d", n.attrs[r * 80 + c], e - c);
+        c = e;
+      }
+      std::printf("\n");
+    }
   }
   auto geometry = [](const char* what, const vtdos::Screen& v) {
     std::printf("%s: mode %02Xh, %d x %d, page %d at %04Xh, character height %d, mode control %02Xh\n", what,
@@ -104,6 +117,12 @@ int main(int argc, char** argv) {
   geometry("final", s->result().final);
   std::printf("start cursor at column %d, row %d, shape %02Xh-%02Xh\n", s->start().cursorColumn,
               s->start().cursorRow, s->start().cursorStart, s->start().cursorEnd);
+  if (attrs) {
+    std::printf("start screen:\n%s", s->start().Dump().c_str());
+    for (int i = 0, odd = 0; i < 80 * 25 && odd < 20; ++i)
+      if (s->start().attrs[i] != 0x07 && ++odd)
+        std::printf("start cell column %d, row %d: attribute %02Xh\n", i % 80 + 1, i / 80 + 1, s->start().attrs[i]);
+  }
   const vt::Snapshot& f = s->final();
   std::printf("final:\n%s", f.Dump().c_str());
   // The cells whose attribute differs from the first cell's, to see a

@@ -50,14 +50,19 @@ const StartScreen kSvga[] = {
     {"block cursor", {{0x0100, 0, 0x0007, 0}}, 0x1E, 0x1E, 3, 3, 80, 25},
     {"bright backgrounds", {{0x1003, 0, 0, 0}}, 0xCE, 0x4E, 3, 3, 80, 25},
     {"1Fh, cursor bottom right", {{0x0200, 0, 0, 0x184F}}, 0x1F, 0x1F, 3, 3, 80, 25},
+    {"white on white", {}, 0x77, 0x07, 3, 3, 80, 25},
 };
 const StartScreen kHercules[] = {
     {"mode 7", {}, 0x70, 0x70, 7, 7, 80, 25},
     {"mode 7, hidden cursor", {{0x0100, 0, 0x2000, 0}}, 0, 0x07, 7, 7, 80, 25},
+    // Colours in which nothing shows: those of a text mode freshly set.
+    {"mode 7, cleared black on black", {{0x0600, 0x0000, 0, 0x184F}}, 0, 0x07, 7, 7, 80, 25},
 };
 const StartScreen kEga[] = {
     {"43 rows", {{0x0003, 0, 0, 0}, {0x1112, 0, 0, 0}}, 0x17, 0x17, 3, 3, 80, 43},
     {"40 columns (mode 1)", {{0x0001, 0, 0, 0}}, 0x1E, 0x1E, 3, 1, 40, 25},
+    // DOSBox's EGA sets mode 7 with every cell black on black.
+    {"monochrome mode 7", {{0x0007, 0, 0, 0}}, 0, 0x07, 7, 7, 80, 25},
 };
 const StartScreen kCga[] = {
     {"40 columns (mode 1)", {{0x0001, 0, 0, 0}}, 0x1E, 0x1E, 3, 1, 40, 25},
