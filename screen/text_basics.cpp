@@ -164,6 +164,9 @@ Text TimeText(uint32_t time) {
 Text TimeText() { return TimeText(TimeReading()); }
 
 uint32_t TimerTicks() {
+  // Both words with the timer held off: its carry into the high word must
+  // not fall between the two reads.
+  InterruptsHeld held;
   uint16_t low = PeekWord(0x0000, 0x046C);
   uint16_t high = PeekWord(0x0000, 0x046E);
   return (static_cast<uint32_t>(high) << 16) | low;

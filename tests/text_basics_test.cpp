@@ -56,6 +56,16 @@ TEST(DateTimeTexts, TimerTicksReadsTheDoubleWordLowFirst) {
   EXPECT_EQ(*m.pc.Raw(0x46E), 1);
 }
 
+// The timer's tick between the two words would carry into the high word
+// after the low one was read: 0001FFFFh instead of 0000FFFFh.
+TEST(DateTimeTexts, TimerTicksIsNotTornByATickBetweenItsWords) {
+  Machine m({}, {1994, 12, 5, 0, 59, 59, 560000});  // tick FFFFh
+  m.pc.interruptAfterRead = [&m] { m.clock.Advance(100000); };
+  EXPECT_EQ(TimerTicks(), 0xFFFFu);
+  EXPECT_FALSE(m.pc.interruptAfterRead);  // the tick came, after both reads
+  EXPECT_EQ(TimerTicks(), 0x10001u);
+}
+
 TEST(Upcase, FixedGermanUpperCaseOfTexts) {
   Machine m;
   EXPECT_EQ(Utf8(UpcaseText(Cp("abc xyz äöü ß é ñ"))), "ABC XYZ ÄÖÜ ß é ñ");
