@@ -84,8 +84,10 @@ TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
 // Calls that write a record where the typed registers point: refused when
 // it would land from the BIOS data area to the end of VELKOR's program
 // block (DOS, VELKOR), run when it lands in the vector table (put back) or
-// in free memory. 0Ah is the exception: its line is typed into the buffer
-// while interrupts run, so the vector table counts as in use there.
+// in free memory. 0Ah and the disk reads are the exception: the line is
+// typed and the sectors arrive while interrupts run, so the vector table
+// counts as in use there. The edge cases at 03F0h and up rely on the
+// simulated PC's unused vectors FCh to FFh being zero (an empty path).
 TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
   using vt::kAH;
   using vt::kAL;
@@ -93,6 +95,7 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
   using vt::kCH;
   using vt::kCL;
   using vt::kDH;
+  using vt::kDI;
   using vt::kDL;
   using vt::kDS;
   using vt::kES;
@@ -133,6 +136,45 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
        {{kAH, "38"}, {kAL, "1"}, {kDL, "FF"}, {kDH, "FF"}, {kDS, "PSP"}}, false, false},
       {"21h 29h over VELKOR's PSP", "21", {{kAH, "29"}, {kES, "PSP"}}, true, false},
       {"21h 29h into free memory", "21", {{kAH, "29"}, {kES, "9000"}}, false, false},
+      {"13h 02h, a sector read into the vector table", "13", {{kAH, "2"}, {kAL, "1"}, {kCL, "1"}}, true, false},
+      {"13h 02h, a sector read into free memory", "13", {{kAH, "2"}, {kAL, "1"}, {kCL, "1"}, {kES, "9000"}}, false, false},
+      {"13h 0Ah, a long sector read into the vector table", "13", {{kAH, "A"}, {kAL, "1"}, {kCL, "1"}}, true, false},
+      {"13h 0Ah into free memory", "13", {{kAH, "A"}, {kAL, "1"}, {kCL, "1"}, {kES, "9000"}}, false, false},
+      {"13h 48h, 66 bytes up to 0400h", "13", {{kAH, "48"}, {kDL, "80"}, {kSI, "3BE"}}, false, false},
+      {"13h 48h, 66 bytes up to 0401h", "13", {{kAH, "48"}, {kDL, "80"}, {kSI, "3BF"}}, true, false},
+      {"21h 6501h, 16 bytes up to 0400h", "21", {{kAH, "65"}, {kAL, "1"}, {kCL, "10"}, {kDI, "3F0"}}, false, false},
+      {"21h 6501h, 16 bytes up to 0401h", "21", {{kAH, "65"}, {kAL, "1"}, {kCL, "10"}, {kDI, "3F1"}}, true, false},
+      {"21h 6507h over VELKOR's PSP", "21", {{kAH, "65"}, {kAL, "7"}, {kCL, "5"}, {kES, "PSP"}}, true, false},
+      {"21h 6503h, no such record, nothing written", "21", {{kAH, "65"}, {kAL, "3"}, {kCL, "5"}, {kES, "PSP"}}, false, false},
+      {"21h 6521h, a text capitalized over VELKOR's PSP", "21", {{kAH, "65"}, {kAL, "21"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"21h 5Ah, a name behind the empty path at 03F3h, up to 0400h", "21", {{kAH, "5A"}, {kDL, "F3"}, {kDH, "3"}}, false, false},
+      {"21h 5Ah, a name behind the empty path at 03F4h, up to 0401h", "21", {{kAH, "5A"}, {kDL, "F4"}, {kDH, "3"}}, true, false},
+      {"21h 5Ah over VELKOR's PSP", "21", {{kAH, "5A"}, {kDS, "PSP"}}, true, false},
+      {"21h 5E00h, 16 bytes up to 0400h", "21", {{kAH, "5E"}, {kDL, "F0"}, {kDH, "3"}}, false, false},
+      {"21h 5E00h, 16 bytes up to 0401h", "21", {{kAH, "5E"}, {kDL, "F1"}, {kDH, "3"}}, true, false},
+      {"21h 5F02h, the local name up to 0400h", "21", {{kAH, "5F"}, {kAL, "2"}, {kSI, "3F0"}, {kES, "9000"}}, false, false},
+      {"21h 5F02h, the local name up to 0401h", "21", {{kAH, "5F"}, {kAL, "2"}, {kSI, "3F1"}, {kES, "9000"}}, true, false},
+      {"21h 5F02h, the network name up to 0400h", "21", {{kAH, "5F"}, {kAL, "2"}, {kDI, "380"}, {kDS, "9000"}}, false, false},
+      {"21h 5F02h, the network name up to 0401h", "21", {{kAH, "5F"}, {kAL, "2"}, {kDI, "381"}, {kDS, "9000"}}, true, false},
+      {"21h 0Fh, an FCB up to 0400h", "21", {{kAH, "F"}, {kDL, "DB"}, {kDH, "3"}}, false, false},
+      {"21h 0Fh, an FCB up to 0401h", "21", {{kAH, "F"}, {kDL, "DC"}, {kDH, "3"}}, true, false},
+      {"21h 11h, an FCB over VELKOR's PSP", "21", {{kAH, "11"}, {kDS, "PSP"}}, true, false},
+      {"21h 14h, an FCB over VELKOR's PSP", "21", {{kAH, "14"}, {kDS, "PSP"}}, true, false},
+      {"21h 15h, an FCB over VELKOR's PSP", "21", {{kAH, "15"}, {kDS, "PSP"}}, true, false},
+      {"21h 23h, an FCB over VELKOR's PSP", "21", {{kAH, "23"}, {kDS, "PSP"}}, true, false},
+      {"21h 27h, an FCB over VELKOR's PSP", "21", {{kAH, "27"}, {kCL, "1"}, {kDS, "PSP"}}, true, false},
+      {"21h 28h, an FCB over VELKOR's PSP", "21", {{kAH, "28"}, {kCL, "1"}, {kDS, "PSP"}}, true, false},
+      {"21h 10h, a close, writes no FCB", "21", {{kAH, "10"}, {kDS, "PSP"}}, false, false},
+      {"67h 4Dh, three handles' 12 bytes up to 0400h", "67", {{kAH, "4D"}, {kDI, "3F4"}}, false, false},
+      {"67h 4Dh, three handles' 12 bytes up to 0401h", "67", {{kAH, "4D"}, {kDI, "3F5"}}, true, false},
+      {"67h 4E00h, a 16-byte page map up to 0400h", "67", {{kAH, "4E"}, {kDI, "3F0"}}, false, false},
+      {"67h 4E00h, a 16-byte page map up to 0401h", "67", {{kAH, "4E"}, {kDI, "3F1"}}, true, false},
+      {"67h 4E02h over VELKOR's PSP", "67", {{kAH, "4E"}, {kAL, "2"}, {kES, "PSP"}}, true, false},
+      {"67h 4E01h, a map set from DS:SI, writes nothing", "67", {{kAH, "4E"}, {kAL, "1"}, {kES, "PSP"}}, false, false},
+      {"67h 5300h, a handle's name up to 0400h", "67", {{kAH, "53"}, {kDI, "3F8"}}, false, false},
+      {"67h 5300h, a handle's name up to 0401h", "67", {{kAH, "53"}, {kDI, "3F9"}}, true, false},
+      {"15h 87h, the descriptor table up to 0400h", "15", {{kAH, "87"}, {kSI, "3D0"}}, false, false},
+      {"15h 87h, the descriptor table up to 0401h", "15", {{kAH, "87"}, {kSI, "3D1"}}, true, false},
   };
   for (const vt::TypedCall& c : cases) {
     vt::Session s;
@@ -180,6 +222,71 @@ TEST(InterruptGuard, TheMouseStateIsSavedOnlyWhereItMissesMemoryInUse) {
     if (!c.refused) {
       EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
     }
+  }
+}
+
+// Calls whose record names where they write: 13h 42h's packet names the
+// buffer its blocks go to, 15h 87h's descriptor table the block it moves
+// to; an FCB that starts with FFh is an extended one, 7 bytes longer. The
+// records sit in free memory at 9000h:0000h, written there before the run.
+TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
+  using vt::kAH;
+  using vt::kAL;
+  using vt::kCH;
+  using vt::kCL;
+  using vt::kDH;
+  using vt::kDL;
+  using vt::kDS;
+  using vt::kES;
+  const uint32_t kRecord = 0x90000;
+  struct Case {
+    vt::TypedCall call;
+    std::vector<std::pair<uint32_t, uint8_t>> bytes;  // the record; the value 0xEE for VELKOR's PSP segment
+  };
+  auto packet = [](uint16_t offset, uint16_t segment) {
+    return std::vector<std::pair<uint32_t, uint8_t>>{
+        {0, 0x10}, {2, 1}, {4, static_cast<uint8_t>(offset)}, {5, static_cast<uint8_t>(offset >> 8)},
+        {6, static_cast<uint8_t>(segment)}, {7, static_cast<uint8_t>(segment >> 8)}};
+  };
+  auto target = [](uint32_t base) {
+    return std::vector<std::pair<uint32_t, uint8_t>>{
+        {0x1A, static_cast<uint8_t>(base)}, {0x1B, static_cast<uint8_t>(base >> 8)}, {0x1C, static_cast<uint8_t>(base >> 16)}};
+  };
+  const std::vector<std::pair<vt::PanelEntry, std::string>> read = {{kAH, "42"}, {kDL, "80"}, {kDS, "9000"}};
+  const Case cases[] = {
+      {{"13h 42h, a block read over VELKOR's PSP", "13", read, true, false}, packet(0, 0xEEEE)},
+      {{"13h 42h, a block read into the vector table", "13", read, true, false}, packet(0, 0)},
+      {{"13h 42h, a block read into free memory", "13", read, false, false}, packet(0x100, 0x9000)},
+      {{"15h 87h, 16 bytes moved up to 0400h", "15", {{kAH, "87"}, {kCL, "8"}, {kES, "9000"}}, false, false},
+       target(0x3F0)},
+      {{"15h 87h, 18 bytes moved up to 0402h", "15", {{kAH, "87"}, {kCL, "9"}, {kES, "9000"}}, true, false},
+       target(0x3F0)},
+      {{"15h 87h, 64 KB moved to extended memory at 1 MB", "15", {{kAH, "87"}, {kCH, "80"}, {kES, "9000"}}, false, false},
+       target(0x100000)},
+      {{"15h 87h, a block moved onto VELKOR's PSP", "15", {{kAH, "87"}, {kCL, "8"}, {kES, "9000"}}, true, false},
+       {{0x1A, 0xEE}}},
+      {{"21h 0Fh, an FCB from 03D5h up to 03F9h", "21", {{kAH, "F"}, {kDL, "D5"}, {kDH, "3"}}, false, false}, {}},
+      {{"21h 0Fh, an extended FCB from 03D5h up to 0400h", "21", {{kAH, "F"}, {kDL, "D5"}, {kDH, "3"}}, true, false},
+       {{0x3D5 - kRecord, 0xFF}}},
+  };
+  for (const Case& c : cases) {
+    vt::Session s;
+    uint16_t psp = CurrentPsp(s.pc());
+    for (const auto& b : c.bytes) {
+      uint8_t v = b.second;
+      if (v == 0xEE) v = static_cast<uint8_t>(b.first & 1 ? psp >> 8 : psp);  // a segment's byte
+      s.pc().Write8(kRecord + b.first, v);
+    }
+    if (c.bytes.size() == 1 && c.bytes[0].first == 0x1A) {  // a move's base: VELKOR's PSP, linear
+      uint32_t base = static_cast<uint32_t>(psp) * 16;
+      for (int i = 0; i < 3; ++i) s.pc().Write8(kRecord + 0x1A + i, static_cast<uint8_t>(base >> (8 * i)));
+    }
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, c.call, Hex(psp));
+    s.Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0) << c.call.what;
+    ASSERT_EQ(s.snaps().size(), 2u) << c.call.what;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.call.refused), "") << c.call.what;
   }
 }
 

@@ -30,14 +30,27 @@ struct RefusedCall {
 
 // Where a call writes what it returns: segment and offset registers (word
 // indexes into Registers) and the bytes, unit times the count register.
-const uint8_t kBx = 1, kCx = 2, kDx = 3, kSi = 5, kDi = 6, kDs = 7, kEs = 8;
-const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12, kNoOffset = 13, kMouseStateSize = 14;
+const uint8_t kAx = 0, kBx = 1, kCx = 2, kDx = 3, kSi = 5, kDi = 6, kDs = 7, kEs = 8;
+const uint8_t kOnce = 10, kAlCount = 11, kLineCount = 12, kNoOffset = 13;
+const uint8_t kPacket = 14;     // the blocks the packet at DS:SI names, as many as its word at +2
+const uint8_t kMoveWords = 15;  // CX words to the 24-bit base of the descriptor at ES:SI+18h
+const uint8_t kFcbSize = 16;    // 37 bytes, 44 for an extended FCB (first byte FFh)
+const uint8_t kNameEnd = 17;    // the path there up to its 0, and 13 bytes from it on
+const uint8_t kQueried = 18;    // and up: what kQueries[count - kQueried] answers, times unit
+// Segment and offset share a byte: four bytes an entry.
 struct Buffer {
-  uint8_t segment, offset, count;
+  uint8_t registers, count;
   uint16_t unit;
+  constexpr Buffer(uint8_t s, uint8_t o, uint8_t c, uint16_t u)
+      : registers(static_cast<uint8_t>(s << 4 | o)), count(c), unit(u) {}
 };
 const Buffer kBuffers[] = {
+    // Disk reads: the sectors arrive while the BIOS waits for the
+    // controller's interrupt, so the vector table is in use for them.
     {kEs, kBx, kAlCount, 512},   // sectors read
+    {kEs, kBx, kAlCount, 519},   // 13h 0Ah: read long, up to 7 ECC bytes behind each sector
+    {kDs, kSi, kPacket, 512},    // 13h 42h: extended read
+    {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: the packet's whole segment)
     {kDs, kDx, kLineCount, 1},   // 21h 0Ah: as long as its first byte says, plus 2
     {kDs, kDx, kCx, 1},          // 21h 3Fh: read from a file or device
     {kDs, kSi, kOnce, 64},       // 21h 47h: current directory
@@ -49,18 +62,41 @@ const Buffer kBuffers[] = {
     {kEs, kDx, kCx, 3},          // 10h 1017h: DAC registers
     {kEs, kDi, kOnce, 512},      // 10h 4F00h: VBE information
     {kEs, kDi, kOnce, 256},      // 10h 4F01h: VBE mode information
-    {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: the packet's whole segment)
-    {kEs, kDi, kOnce, 128},      // 21h 60h: a full path name
+    {kEs, kDi, kOnce, 128},      // 21h 60h: a full path name; 5F02h: a network name
     {kDs, kDx, kOnce, 34},       // 21h 38h: country information (DX FFFFh sets it instead)
     {kEs, kDi, kOnce, 12},       // 21h 29h: drive, name and extension of an FCB
-    {kEs, kDx, kMouseStateSize, 1},  // 33h 0016h: as long as 0015h says
+    {kEs, kDx, kQueried, 1},     // 33h 0016h: as long as 0015h says
+    {kEs, kDi, kCx, 1},          // 21h 6501h to 6507h: country records, CX bytes at most
+    {kDs, kDx, kNameEnd, 1},     // 21h 5Ah: the file's name appended to the path
+    {kDs, kDx, kOnce, 16},       // 21h 5E00h: the machine name
+    {kDs, kSi, kOnce, 16},       // 21h 5F02h: the local device name
+    {kDs, kDx, kFcbSize, 1},     // FCB functions: the fields DOS fills, up to the random record
+    {kDs, kSi, kOnce, 4},        // 13h 42h: the packet, its block count written back at +2
+    {kDs, kSi, kOnce, 66},       // 13h 48h: drive parameters, EDD 3.0's longest
+    {kEs, kSi, kOnce, 48},       // 15h 87h: the descriptor table the BIOS completes
+    {kEs, kSi, kMoveWords, 2},   // 15h 87h: the block moved
+    {kEs, kDi, kQueried + 1, 4},  // 67h 4Dh: a handle and its pages for each open handle
+    {kEs, kDi, kQueried + 2, 1},  // 67h 4E00h, 4E02h: the page map, as long as 4E03h says
+    {kEs, kDi, kOnce, 8},        // 67h 5300h: a handle's name
 };
 enum : uint8_t {
-  kSectors = kBuffer, kLine, kRead, kDirectory, kTransferArea, kVideoInfo, kVideoSave,
-  kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kDosSectors, kFullName, kCountry, kParsedName,
-  kMouseState
+  kSectors = kBuffer, kLongSectors, kPacketSectors, kDosSectors, kLine, kRead, kDirectory, kTransferArea,
+  kVideoInfo, kVideoSave, kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kFullName, kCountry, kParsedName,
+  kMouseState, kCountryRecords, kTempName, kMachineName, kLocalName, kFcb, kDiskPacket,
+  kDriveParameters, kMoveTable, kMoveTarget, kEmsHandles, kEmsMap, kEmsName
 };
-static_assert(kMouseState < kAnyAl, "the kinds of call stay clear of the kAny bits");
+// The sizes asked of the driver before the call: the number, AX and the
+// register of the answer.
+struct Query {
+  uint16_t ax;
+  uint8_t number, answer;
+};
+const Query kQueries[] = {
+    {0x0015, 0x33, kBx},  // the mouse driver's state
+    {0x4B00, 0x67, kBx},  // EMS: open handles
+    {0x4E03, 0x67, kAx},  // EMS: a page map's bytes in AL, AH 0
+};
+static_assert(kEmsName < kAnyAl, "the kinds of call stay clear of the kAny bits");
 
 // Every call here is refused with message 20, and only these (besides
 // numbers above FFh and empty vectors).
@@ -132,6 +168,41 @@ const RefusedCall kRefused[] = {
     {0x21, 0x60, kAny, kFullName},
     {0x21, 0x38, kAny, kCountry},
     {0x21, 0x29, kAny, kParsedName},
+    {0x21, 0x65, 0x01, kCountryRecords},
+    {0x21, 0x65, 0x02, kCountryRecords},
+    {0x21, 0x65, 0x04, kCountryRecords},
+    {0x21, 0x65, 0x05, kCountryRecords},
+    {0x21, 0x65, 0x06, kCountryRecords},
+    {0x21, 0x65, 0x07, kCountryRecords},
+    {0x21, 0x65, 0x21, kRead},  // a text capitalized in place, CX bytes
+    {0x21, 0x65, 0xA1, kRead},
+    {0x21, 0x5A, kAny, kTempName},
+    {0x21, 0x5E, 0x00, kMachineName},
+    {0x21, 0x5F, 0x02, kLocalName},
+    {0x21, 0x5F, 0x02, kFullName},
+    // Open, find, read, write, size: DOS writes the FCB at DS:DX back.
+    {0x21, 0x0F, kAny, kFcb},
+    {0x21, 0x11, kAny, kFcb},
+    {0x21, 0x12, kAny, kFcb},
+    {0x21, 0x14, kAny, kFcb},
+    {0x21, 0x15, kAny, kFcb},
+    {0x21, 0x16, kAny, kFcb},
+    {0x21, 0x21, kAny, kFcb},
+    {0x21, 0x22, kAny, kFcb},
+    {0x21, 0x23, kAny, kFcb},
+    {0x21, 0x24, kAny, kFcb},
+    {0x21, 0x27, kAny, kFcb},
+    {0x21, 0x28, kAny, kFcb},
+    {0x13, 0x0A, kAny, kLongSectors},
+    {0x13, 0x42, kAny, kPacketSectors},
+    {0x13, 0x42, kAny, kDiskPacket},
+    {0x13, 0x48, kAny, kDriveParameters},
+    {0x15, 0x87, kAny, kMoveTable},
+    {0x15, 0x87, kAny, kMoveTarget},
+    {0x67, 0x4D, kAny, kEmsHandles},
+    {0x67, 0x4E, 0x00, kEmsMap},
+    {0x67, 0x4E, 0x02, kEmsMap},
+    {0x67, 0x53, 0x00, kEmsName},
     // Write to or format a disk: typed registers can only destroy its data.
     {0x13, 0x03, kAny, kAlways},  // write sectors
     {0x13, 0x05, kAny, kAlways},  // format track
@@ -180,29 +251,62 @@ bool OwnBlock(uint16_t segment) {
 // (the vector table below it is restored) to the end of VELKOR's program
 // block, which holds DOS, its memory control blocks, the programs that
 // started VELKOR and VELKOR itself. A line typed into 0Ah's buffer lands
-// while interrupts run, so there the vector table is in use too.
-bool LandsInUse(const Buffer& b, const Registers& r) {
+// while interrupts run, and sectors read arrive while the BIOS waits for
+// the controller's interrupt, so there the vector table is in use too.
+bool LandsInUse(uint8_t kind, const Registers& r) {
+  const Buffer& b = kBuffers[kind - kBuffer];
   const uint16_t* w = &r.ax;
-  uint16_t segment = w[b.segment], offset = b.offset == kNoOffset ? 0 : w[b.offset];
-  Registers size = ZeroRegisters();
-  size.ax = 0x0015;
-  if (b.count == kMouseStateSize) CallInterrupt(0x33, size);
-  uint32_t bytes = b.count == kOnce       ? 1
-                   : b.count == kAlCount  ? r.AL()
-                   : b.count == kLineCount ? PeekByte(segment, offset) + 2u
-                   : b.count == kMouseStateSize ? size.bx
-                                           : w[b.count];
+  uint8_t o = b.registers & 15;
+  uint16_t segment = w[b.registers >> 4], offset = o == kNoOffset ? 0 : w[o];
+  uint32_t bytes;
+  switch (b.count) {
+    case kOnce: bytes = 1; break;
+    case kAlCount: bytes = r.AL(); break;
+    case kLineCount: bytes = PeekByte(segment, offset) + 2u; break;
+    case kFcbSize: bytes = PeekByte(segment, offset) == 0xFF ? 44 : 37; break;
+    case kPacket: {
+      bytes = PeekWord(segment, static_cast<uint16_t>(offset + 2));
+      uint16_t to = PeekWord(segment, static_cast<uint16_t>(offset + 6));
+      offset = PeekWord(segment, static_cast<uint16_t>(offset + 4));
+      segment = to;
+      break;
+    }
+    case kMoveWords: {
+      // The BIOS moves to a 24-bit base; the 386's fourth byte is not counted on.
+      uint16_t low = PeekWord(segment, static_cast<uint16_t>(offset + 0x1A));
+      uint8_t high = PeekByte(segment, static_cast<uint16_t>(offset + 0x1C));
+      if (high >= 0x10) return false;  // above the first megabyte
+      segment = static_cast<uint16_t>(high << 12 | low >> 4);
+      offset = low & 15;
+      bytes = r.cx;
+      break;
+    }
+    case kNameEnd:  // 13 bytes from the 0 that ends the path on
+      for (bytes = 13; bytes < 0x10000 && PeekByte(segment, static_cast<uint16_t>(offset + bytes - 13)) != 0; ++bytes) {
+      }
+      break;
+    default:
+      if (b.count < kQueried) {
+        bytes = w[b.count];
+      } else {
+        const Query& q = kQueries[b.count - kQueried];
+        Registers size = ZeroRegisters();
+        size.ax = q.ax;
+        CallInterrupt(q.number, size);
+        bytes = (&size.ax)[q.answer];
+      }
+  }
   bytes *= b.unit;
   if (bytes == 0) return false;
-  uint32_t from = static_cast<uint32_t>(segment) * 16 + offset, to = from + bytes;
-  // The offset alone steps, so it wraps within the segment.
+  uint32_t from = static_cast<uint32_t>(segment) * 16 + offset;
   if (offset + bytes > 0x10000) {
+    // The offset alone steps, so it wraps within the segment.
     from = static_cast<uint32_t>(segment) * 16;
-    to = from + 0x10000;
+    bytes = 0x10000;
   }
   uint16_t psp = CurrentPsp();
   uint32_t end = (static_cast<uint32_t>(psp) + PeekWord(static_cast<uint16_t>(psp - 1), 3)) * 16;
-  return from < end && to > (b.count == kLineCount ? 0 : 0x400u);
+  return from < end && from + bytes > (kind <= kLine ? 0 : 0x400u);
 }
 
 bool Applies(const RefusedCall& c, const Registers& r) {
@@ -219,9 +323,10 @@ bool Applies(const RefusedCall& c, const Registers& r) {
     case kCountry:
       if (r.dx == 0xFFFF) return false;
       break;
+
     default: break;
   }
-  return LandsInUse(kBuffers[when - kBuffer], r);
+  return LandsInUse(when, r);
 }
 
 const uint16_t kVectorWords = 512;

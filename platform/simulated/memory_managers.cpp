@@ -40,6 +40,14 @@ void InstallMemoryManagers(Pc& pc) {
         case 0x46:  // version
           r.ax = m.emsVersion;
           break;
+        case 0x4B:  // open handles: the system's and two drivers'
+          r.ax = 0x0000;
+          r.bx = 3;
+          break;
+        case 0x4E:  // a page map's size; getting or setting one is not offered
+          if (r.AL() == 0x03) r.ax = 0x0010;
+          else r.SetAH(0x84);
+          break;
         default:
           r.SetAH(0x84);  // function not defined
           break;
