@@ -225,13 +225,16 @@ TEST(InterruptGuard, TheMouseStateIsSavedOnlyWhereItMissesMemoryInUse) {
   }
 }
 
-// Calls whose record names where they write: 13h 42h's packet names the
-// buffer its blocks go to, 15h 87h's descriptor table the block it moves
+// Calls whose record names where they write: 13h 42h's packet and 25h's
+// (CX FFFFh, counted from 0000h like every disk read) name the buffer their
+// sectors go to, 15h 87h's descriptor table the block it moves
 // to; an FCB that starts with FFh is an extended one, 7 bytes longer. The
 // records sit in free memory at 9000h:0000h, written there before the run.
 TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
   using vt::kAH;
   using vt::kAL;
+  using vt::kBH;
+  using vt::kBL;
   using vt::kCH;
   using vt::kCL;
   using vt::kDH;
@@ -252,11 +255,23 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
     return std::vector<std::pair<uint32_t, uint8_t>>{
         {0x1A, static_cast<uint8_t>(base)}, {0x1B, static_cast<uint8_t>(base >> 8)}, {0x1C, static_cast<uint8_t>(base >> 16)}};
   };
+  // 25h's packet (CX FFFFh): sector count at +4, the buffer's offset and segment at +6.
+  auto dosPacket = [](uint32_t at, uint16_t offset, uint16_t segment) {
+    return std::vector<std::pair<uint32_t, uint8_t>>{
+        {at + 4, 1}, {at + 6, static_cast<uint8_t>(offset)}, {at + 7, static_cast<uint8_t>(offset >> 8)},
+        {at + 8, static_cast<uint8_t>(segment)}, {at + 9, static_cast<uint8_t>(segment >> 8)}};
+  };
   const std::vector<std::pair<vt::PanelEntry, std::string>> read = {{kAH, "42"}, {kDL, "80"}, {kDS, "9000"}};
+  const std::vector<std::pair<vt::PanelEntry, std::string>> dosRead = {{kCL, "FF"}, {kCH, "FF"}, {kDS, "9000"}};
   const Case cases[] = {
       {{"13h 42h, a block read over VELKOR's PSP", "13", read, true, false}, packet(0, 0xEEEE)},
       {{"13h 42h, a block read into the vector table", "13", read, true, false}, packet(0, 0)},
       {{"13h 42h, a block read into free memory", "13", read, false, false}, packet(0x100, 0x9000)},
+      {{"25h, the packet's sector read over VELKOR's PSP", "25", dosRead, true, false}, dosPacket(0, 0, 0xEEEE)},
+      {{"25h, the packet's sector read into the vector table", "25", dosRead, true, false}, dosPacket(0, 0x200, 0)},
+      {{"25h, the packet's sector read into free memory", "25", dosRead, false, false}, dosPacket(0, 0x100, 0x9000)},
+      {{"25h, a packet in the vector table naming free memory", "25", {{kCL, "FF"}, {kCH, "FF"}, {kBL, "E0"}, {kBH, "3"}}, false, false},
+       dosPacket(0x3E0 - kRecord, 0, 0x9000)},
       {{"15h 87h, 16 bytes moved up to 0400h", "15", {{kAH, "87"}, {kCL, "8"}, {kES, "9000"}}, false, false},
        target(0x3F0)},
       {{"15h 87h, 18 bytes moved up to 0402h", "15", {{kAH, "87"}, {kCL, "9"}, {kES, "9000"}}, true, false},
@@ -271,6 +286,7 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
   };
   for (const Case& c : cases) {
     vt::Session s;
+    s.pc().HookInterrupt(0x25, [](Registers&) {});  // the simulated DOS has no 25h of its own
     uint16_t psp = CurrentPsp(s.pc());
     for (const auto& b : c.bytes) {
       uint8_t v = b.second;
@@ -287,6 +303,9 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
     ASSERT_EQ(s.Run(), 0) << c.call.what;
     ASSERT_EQ(s.snaps().size(), 2u) << c.call.what;
     EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.call.refused), "") << c.call.what;
+    if (!c.call.refused) {
+      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.call.what << ": refused";
+    }
   }
 }
 

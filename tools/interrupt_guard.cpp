@@ -50,7 +50,7 @@ const Buffer kBuffers[] = {
     {kEs, kBx, kAlCount, 512},   // sectors read
     {kEs, kBx, kAlCount, 519},   // 13h 0Ah: read long, up to 7 ECC bytes behind each sector
     {kDs, kSi, kPacket, 512},    // 13h 42h: extended read
-    {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: the packet's whole segment)
+    {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: as many as the packet at DS:BX names)
     {kDs, kDx, kLineCount, 1},   // 21h 0Ah: as long as its first byte says, plus 2
     {kDs, kDx, kCx, 1},          // 21h 3Fh: read from a file or device
     {kDs, kSi, kOnce, 64},       // 21h 47h: current directory
@@ -259,7 +259,13 @@ bool LandsInUse(uint8_t kind, const Registers& r) {
   uint8_t o = b.registers & 15;
   uint16_t segment = w[b.registers >> 4], offset = o == kNoOffset ? 0 : w[o];
   uint32_t bytes;
-  switch (b.count) {
+  uint8_t count = b.count;
+  if (kind == kDosSectors && r.cx == 0xFFFF) {
+    // DOS 4's packet: its count, offset and segment stand 2 bytes further on than 13h 42h's.
+    count = kPacket;
+    offset = static_cast<uint16_t>(offset + 2);
+  }
+  switch (count) {
     case kOnce: bytes = 1; break;
     case kAlCount: bytes = r.AL(); break;
     case kLineCount: bytes = PeekByte(segment, offset) + 2u; break;
@@ -286,10 +292,10 @@ bool LandsInUse(uint8_t kind, const Registers& r) {
       }
       break;
     default:
-      if (b.count < kQueried) {
-        bytes = w[b.count];
+      if (count < kQueried) {
+        bytes = w[count];
       } else {
-        const Query& q = kQueries[b.count - kQueried];
+        const Query& q = kQueries[count - kQueried];
         Registers size = ZeroRegisters();
         size.ax = q.ax;
         CallInterrupt(q.number, size);
