@@ -84,8 +84,8 @@ TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
 // Calls that write a record where the typed registers point: refused when
 // it would land from the BIOS data area to the end of VELKOR's program
 // block (DOS, VELKOR), run when it lands in the vector table (put back) or
-// in free memory. 0Ah and the disk reads are the exception: the line is
-// typed and the sectors arrive while interrupts run, so the vector table
+// in free memory. 0Ah, 3Fh and the disk reads are the exception: the line
+// is typed and the sectors arrive while interrupts run, so the vector table
 // counts as in use there. The edge cases at 03F0h and up rely on the
 // simulated PC's unused vectors FCh to FFh being zero (an empty path).
 TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
@@ -105,7 +105,11 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
       {"21h 0Ah, its line over the BIOS data area", "21", {{kAH, "A"}, {kDS, "40"}}, true, false},
       {"21h 0Ah, its line over VELKOR's PSP", "21", {{kAH, "A"}, {kDS, "PSP"}}, true, false},
       {"21h 3Fh, 16 bytes over VELKOR's PSP", "21", {{kAH, "3F"}, {kBL, "5"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
-      {"21h 3Fh, 1024 bytes from 0000h:0000h on", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}}, false, false},
+      {"21h 3Fh, 1024 bytes from 0000h:0000h on, typed while interrupts run", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}}, true, false},
+      {"21h 3Fh, 16 bytes over the timer's vector", "21", {{kAH, "3F"}, {kCL, "10"}, {kDL, "20"}}, true, false},
+      {"21h 3Fh, 1024 bytes into free memory", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}, {kDS, "9000"}}, false, false},
+      {"21h 3Fh, no bytes into the vector table", "21", {{kAH, "3F"}, {kBL, "5"}}, false, false},
+      {"21h 4402h, 16 bytes of control data into the vector table", "21", {{kAH, "44"}, {kAL, "2"}, {kCL, "10"}}, false, false},
       {"21h 3Fh, 1025 bytes from 0000h:0000h on", "21", {{kAH, "3F"}, {kBL, "5"}, {kCH, "4"}, {kCL, "1"}}, true, false},
       {"21h 47h, 64 bytes up to 0400h", "21", {{kAH, "47"}, {kSI, "3C0"}}, false, false},
       {"21h 47h, 64 bytes up to 0401h", "21", {{kAH, "47"}, {kSI, "3C1"}}, true, false},

@@ -51,8 +51,10 @@ const Buffer kBuffers[] = {
     {kEs, kBx, kAlCount, 519},   // 13h 0Ah: read long, up to 7 ECC bytes behind each sector
     {kDs, kSi, kPacket, 512},    // 13h 42h: extended read
     {kDs, kBx, kCx, 512},        // 25h: sectors read (CX FFFFh: as many as the packet at DS:BX names)
-    {kDs, kDx, kLineCount, 1},   // 21h 0Ah: as long as its first byte says, plus 2
+    // The console's keys and a file's sectors arrive while interrupts run too.
     {kDs, kDx, kCx, 1},          // 21h 3Fh: read from a file or device
+    {kDs, kDx, kLineCount, 1},   // 21h 0Ah: as long as its first byte says, plus 2
+    {kDs, kDx, kCx, 1},          // 21h 4402h, 4404h, 65h 21h, A1h: CX bytes
     {kDs, kSi, kOnce, 64},       // 21h 47h: current directory
     {kDs, kDx, kOnce, 128},      // 21h 1Ah: the DTA that finds and FCB reads fill later
     {kEs, kDi, kOnce, 64},       // 10h 1Bh: state information
@@ -80,7 +82,7 @@ const Buffer kBuffers[] = {
     {kEs, kDi, kOnce, 8},        // 67h 5300h: a handle's name
 };
 enum : uint8_t {
-  kSectors = kBuffer, kLongSectors, kPacketSectors, kDosSectors, kLine, kRead, kDirectory, kTransferArea,
+  kSectors = kBuffer, kLongSectors, kPacketSectors, kDosSectors, kHandleRead, kLine, kRead, kDirectory, kTransferArea,
   kVideoInfo, kVideoSave, kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kFullName, kCountry, kParsedName,
   kMouseState, kCountryRecords, kTempName, kMachineName, kLocalName, kFcb, kDiskPacket,
   kDriveParameters, kMoveTable, kMoveTarget, kEmsHandles, kEmsMap, kEmsName
@@ -151,7 +153,7 @@ const RefusedCall kRefused[] = {
     {0x40, 0x02, kAny, kSectors},
     // Return records over memory in use where the registers point.
     {0x21, 0x0A, kAny, kLine},
-    {0x21, 0x3F, kAny, kRead},
+    {0x21, 0x3F, kAny, kHandleRead},
     {0x21, 0x47, kAny, kDirectory},
     {0x21, 0x1A, kAny, kTransferArea},
     {0x10, 0x1B, kAny, kVideoInfo},
@@ -250,9 +252,9 @@ bool OwnBlock(uint16_t segment) {
 // Memory in use that the guard cannot put back: from the BIOS data area
 // (the vector table below it is restored) to the end of VELKOR's program
 // block, which holds DOS, its memory control blocks, the programs that
-// started VELKOR and VELKOR itself. A line typed into 0Ah's buffer lands
-// while interrupts run, and sectors read arrive while the BIOS waits for
-// the controller's interrupt, so there the vector table is in use too.
+// started VELKOR and VELKOR itself. A line typed into 0Ah's or 3Fh's buffer
+// lands while interrupts run, and sectors read arrive while the BIOS waits
+// for the controller's interrupt, so there the vector table is in use too.
 bool LandsInUse(uint8_t kind, const Registers& r) {
   const Buffer& b = kBuffers[kind - kBuffer];
   const uint16_t* w = &r.ax;

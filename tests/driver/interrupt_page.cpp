@@ -66,6 +66,8 @@ const std::vector<TypedCall>& HostileCalls() {
       {"DOS line input typed over the timer's vector", "21", {{kAH, "A"}, {kDL, "20"}}, true, false},
       {"DOS line input over VELKOR's PSP", "21", {{kAH, "A"}, {kDS, "PSP"}}, true, false},
       {"16 bytes read from a handle over VELKOR's PSP", "21", {{kAH, "3F"}, {kCL, "10"}, {kDS, "PSP"}}, true, false},
+      {"16 bytes read from the keyboard into the vector table, typed while interrupts run", "21",
+       {{kAH, "3F"}, {kCL, "10"}}, true, false},
       {"current directory over VELKOR's PSP", "21", {{kAH, "47"}, {kDS, "PSP"}}, true, false},
       {"current directory into free memory", "21", {{kAH, "47"}, {kDS, "9000"}}, false, false},
       {"DTA on VELKOR's PSP, for the finds after it", "21", {{kAH, "1A"}, {kDS, "PSP"}}, true, false},
