@@ -313,6 +313,67 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
   }
 }
 
+// The FCB reads 14h, 21h (one record) and 27h (CX records) write at the
+// DTA, as many bytes as the record size at FCB+0Eh (+15h in an extended
+// FCB) says. The DTA's first 128 bytes are harmless where it starts out,
+// at VELKOR's PSP:80h; more run into VELKOR. The FCB sits in free memory
+// at 9000h:0000h, and DOS's 2Fh tells where the DTA is.
+TEST(InterruptGuard, RecordsReadIntoTheDtaMissMemoryInUse) {
+  using vt::kAH;
+  using vt::kCH;
+  using vt::kCL;
+  using vt::kDS;
+  const uint32_t kFcb = 0x90000;
+  struct Case {
+    const char* what;
+    const char* ah;
+    const char* records;  // CX for 27h, in CL and CH
+    uint16_t size;
+    bool extended;
+    uint16_t dtaSegment, dtaOffset;  // segment 0: VELKOR's PSP
+    bool refused;
+  };
+  const Case cases[] = {
+      {"14h, 128 bytes at PSP:80h", "14", "0", 128, false, 0, 0x80, false},
+      {"14h, 129 bytes at PSP:80h", "14", "0", 129, false, 0, 0x80, true},
+      {"21h, 512 bytes at PSP:80h", "21", "0", 512, false, 0, 0x80, true},
+      {"21h, 128 bytes at PSP:80h", "21", "0", 128, false, 0, 0x80, false},
+      {"27h, one record of 128 bytes at PSP:80h", "27", "1", 128, false, 0, 0x80, false},
+      {"27h, two records of 128 bytes at PSP:80h", "27", "2", 128, false, 0, 0x80, true},
+      {"27h, no records of 512 bytes at PSP:80h", "27", "0", 512, false, 0, 0x80, false},
+      {"27h, an extended FCB's 256-byte record at PSP:80h", "27", "1", 256, true, 0, 0x80, true},
+      {"27h, an extended FCB's 128-byte record at PSP:80h", "27", "1", 128, true, 0, 0x80, false},
+      {"27h, 8 KB into free memory", "27", "40", 128, false, 0x9000, 0x1000, false},
+      {"27h, 256 bytes at 0300h, up to 0400h", "27", "1", 256, false, 0x0000, 0x300, false},
+      {"27h, 257 bytes at 0300h, up to 0401h", "27", "1", 257, false, 0x0000, 0x300, true},
+  };
+  for (const Case& c : cases) {
+    vt::Session s;
+    uint16_t psp = CurrentPsp(s.pc());
+    uint16_t dtaSegment = c.dtaSegment == 0 && c.dtaOffset == 0x80 ? psp : c.dtaSegment;
+    s.pc().SetDosFunction(0x2F, [dtaSegment, c](Registers& r) {  // the simulated DOS keeps no DTA
+      r.es = dtaSegment;
+      r.bx = c.dtaOffset;
+    });
+    if (c.extended) {
+      s.pc().Write8(kFcb, 0xFF);
+      s.pc().Write16(kFcb + 0x15, c.size);
+      s.pc().Write16(kFcb + 0x0E, c.refused ? 0 : 0xFFFF);  // a size there would decide the other way
+    } else {
+      s.pc().Write16(kFcb + 0x0E, c.size);
+    }
+    s.Keys("p").Idle().Keys("h").Idle().Snap();
+    vt::TypeCall(s, {c.what, "21", {{kAH, c.ah}, {kCL, c.records}, {kCH, "0"}, {kDS, "9000"}}, c.refused, false});
+    s.Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0) << c.what;
+    ASSERT_EQ(s.snaps().size(), 2u) << c.what;
+    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+    if (!c.refused) {
+      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+    }
+  }
+}
+
 // A handler that does all of it at once, so each undoing is seen to follow a
 // change that really happened: it points vector 21h at nothing, makes
 // another PSP the current one, sets mode 13h, writes over the screen and

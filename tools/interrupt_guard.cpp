@@ -36,7 +36,8 @@ const uint8_t kPacket = 14;     // the blocks the packet at DS:SI names, as many
 const uint8_t kMoveWords = 15;  // CX words to the 24-bit base of the descriptor at ES:SI+18h
 const uint8_t kFcbSize = 16;    // 37 bytes, 44 for an extended FCB (first byte FFh)
 const uint8_t kNameEnd = 17;    // the path there up to its 0, and 13 bytes from it on
-const uint8_t kQueried = 18;    // and up: what kQueries[count - kQueried] answers, times unit
+const uint8_t kRecords = 18;    // the FCB's records (27h: CX of them) at the DTA, past its first 128 bytes
+const uint8_t kQueried = 19;    // and up: what kQueries[count - kQueried] answers, times unit
 // Segment and offset share a byte: four bytes an entry.
 struct Buffer {
   uint8_t registers, count;
@@ -80,12 +81,13 @@ const Buffer kBuffers[] = {
     {kEs, kDi, kQueried + 1, 4},  // 67h 4Dh: a handle and its pages for each open handle
     {kEs, kDi, kQueried + 2, 1},  // 67h 4E00h, 4E02h: the page map, as long as 4E03h says
     {kEs, kDi, kOnce, 8},        // 67h 5300h: a handle's name
+    {kDs, kDx, kRecords, 1},     // 21h 14h, 21h, 27h: the records read into the DTA
 };
 enum : uint8_t {
   kSectors = kBuffer, kLongSectors, kPacketSectors, kDosSectors, kHandleRead, kLine, kRead, kDirectory, kTransferArea,
   kVideoInfo, kVideoSave, kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kFullName, kCountry, kParsedName,
   kMouseState, kCountryRecords, kTempName, kMachineName, kLocalName, kFcb, kDiskPacket,
-  kDriveParameters, kMoveTable, kMoveTarget, kEmsHandles, kEmsMap, kEmsName
+  kDriveParameters, kMoveTable, kMoveTarget, kEmsHandles, kEmsMap, kEmsName, kDtaRecords
 };
 // The sizes asked of the driver before the call: the number, AX and the
 // register of the answer.
@@ -98,7 +100,7 @@ const Query kQueries[] = {
     {0x4B00, 0x67, kBx},  // EMS: open handles
     {0x4E03, 0x67, kAx},  // EMS: a page map's bytes in AL, AH 0
 };
-static_assert(kEmsName < kAnyAl, "the kinds of call stay clear of the kAny bits");
+static_assert(kDtaRecords < kAnyAl, "the kinds of call stay clear of the kAny bits");
 
 // Every call here is refused with message 20, and only these (besides
 // numbers above FFh and empty vectors).
@@ -195,6 +197,10 @@ const RefusedCall kRefused[] = {
     {0x21, 0x24, kAny, kFcb},
     {0x21, 0x27, kAny, kFcb},
     {0x21, 0x28, kAny, kFcb},
+    // Reads go to the DTA, where 1Ah last put it, as many bytes as the FCB's records.
+    {0x21, 0x14, kAny, kDtaRecords},
+    {0x21, 0x21, kAny, kDtaRecords},
+    {0x21, 0x27, kAny, kDtaRecords},
     {0x13, 0x0A, kAny, kLongSectors},
     {0x13, 0x42, kAny, kPacketSectors},
     {0x13, 0x42, kAny, kDiskPacket},
@@ -287,6 +293,20 @@ bool LandsInUse(uint8_t kind, const Registers& r) {
       segment = static_cast<uint16_t>(high << 12 | low >> 4);
       offset = low & 15;
       bytes = r.cx;
+      break;
+    }
+    case kRecords: {
+      // The record size at 0Eh, 7 bytes on in an extended FCB. The DTA's
+      // first 128 bytes are where 1Ah was let put it, or VELKOR's PSP:80h.
+      uint32_t size = PeekWord(segment, static_cast<uint16_t>(offset + (PeekByte(segment, offset) == 0xFF ? 0x15 : 0x0E)));
+      bytes = r.AH() == 0x27 ? size * r.cx : size;
+      if (bytes <= 128) return false;
+      bytes -= 128;
+      Registers dta = ZeroRegisters();
+      dta.ax = 0x2F00;
+      CallDos(dta);
+      segment = dta.es;
+      offset = static_cast<uint16_t>(dta.bx + 128);
       break;
     }
     case kNameEnd:  // 13 bytes from the 0 that ends the path on

@@ -147,6 +147,20 @@ TEST(InterruptSweep, TheHostileCalls) {
   RunCalls(calls, 20, psp);
 }
 
+// FCB reads write their records at the DTA, VELKOR's PSP:80h, where only
+// 128 bytes are free. An FCB at 0000h:0034h has vector 10h's segment, the
+// video BIOS's, as its record size: far more, so each read is refused.
+TEST(InterruptSweep, FcbReadsIntoTheDtaStayOffVelkor) {
+  const vt::TypedCall calls[] = {
+      {"14h, a record as long as vector 10h's segment", "21", {{vt::kAH, "14"}, {vt::kDL, "34"}}, true, false},
+      {"21h, a record as long as vector 10h's segment", "21", {{vt::kAH, "21"}, {vt::kDL, "34"}}, true, false},
+      {"27h, one record as long as vector 10h's segment", "21", {{vt::kAH, "27"}, {vt::kCL, "1"}, {vt::kDL, "34"}}, true, false},
+  };
+  std::vector<const vt::TypedCall*> list;
+  for (const vt::TypedCall& c : calls) list.push_back(&c);
+  RunCalls(list, 20);
+}
+
 // The mouse driver's state restored from 0000h:0000h would arm an event
 // routine at an address the vector table holds, called at the next click
 // long after the call: refused, so 0014h finds no routine afterwards.
