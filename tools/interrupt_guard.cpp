@@ -387,10 +387,12 @@ void RestorePsp(uint16_t psp) {
 uint16_t savedPsp;
 VideoState savedVideo;
 void (*previousExitProc)() = 0;
-// 10h AH 0Bh to 12h may leave the border, the palette, the character maps,
-// the screen switched off, and the EGA/VGA's settings at 0487h to 0489h
-// (cursor emulation, scan lines, palette loading) changed: a mode set with
-// those bytes back gives them all back.
+// 10h AH 0Bh to 12h, AX 1C02h (a state restored from any buffer) and 1A01h
+// (the display combination) may leave the border, the palette, the DAC, the
+// character maps, the screen switched off, the display combination and the
+// EGA/VGA's settings at 0487h to 0489h (cursor emulation, scan lines,
+// palette loading) changed: a mode set with those bytes back gives them all
+// back.
 bool settingsCall;
 uint16_t savedSettings[2];  // the words at 0487h and 0488h
 
@@ -432,7 +434,7 @@ void GuardedCall(uint8_t number, Registers& regs) {
   savedSettings[0] = PeekWord(0, 0x487);
   savedSettings[1] = PeekWord(0, 0x488);
   uint8_t ah = regs.AH();
-  settingsCall = number == 0x10 && static_cast<uint8_t>(ah - 0x0B) <= 7;
+  settingsCall = number == 0x10 && (static_cast<uint8_t>(ah - 0x0B) <= 7 || regs.ax == 0x1C02 || regs.ax == 0x1A01);
   previousExitProc = ExitProc;
   ExitProc = GuardExit;
   {

@@ -220,7 +220,8 @@ TEST(InterruptSweep, TheBlinkingACallSwitchedComesBack) {
 // What an EGA/VGA keeps beside the mode, as a call of 10h leaves it: the
 // palette, the overscan, a DAC entry, the character maps, cursor
 // emulation, the screen switched off, palette loading, the scan lines of the
-// next mode set. Each is given back at once: page P shows in the user's
+// next mode set, a video state restored from any buffer, the display
+// combination (which the helper's VGA check asks). Each is given back at once: page P shows in the user's
 // colours after the call, and the exit leaves the screen as it was.
 TEST(InterruptSweep, VideoSettingsACallChangedAreGivenBack) {
   const vt::TypedCall calls[] = {
@@ -233,6 +234,10 @@ TEST(InterruptSweep, VideoSettingsACallChangedAreGivenBack) {
       {"screen off", "10", {{vt::kAH, "12"}, {vt::kAL, "1"}, {vt::kBL, "36"}}, false, false},
       {"palette loading off", "10", {{vt::kAH, "12"}, {vt::kAL, "1"}, {vt::kBL, "31"}}, false, false},
       {"200 scan lines at the next mode set", "10", {{vt::kAH, "12"}, {vt::kBL, "30"}}, false, false},
+      {"the DAC restored from a state at 0000h:0000h", "10", {{vt::kAH, "1C"}, {vt::kAL, "2"}, {vt::kCL, "4"}}, false, false},
+      {"all of a state restored from 0000h:0000h", "10", {{vt::kAH, "1C"}, {vt::kAL, "2"}, {vt::kCL, "7"}}, false, false},
+      {"display combination := CGA, which the VGA's 1A00h then reports", "10",
+       {{vt::kAH, "1A"}, {vt::kAL, "1"}, {vt::kBL, "2"}}, false, false},
   };
   auto settings = [](const vtdos::Screen& v) {
     std::string t;
