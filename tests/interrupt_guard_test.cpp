@@ -230,8 +230,8 @@ TEST(InterruptGuard, TheMouseStateIsSavedOnlyWhereItMissesMemoryInUse) {
 }
 
 // Calls whose record names where they write: 13h 42h's packet and 25h's
-// (CX FFFFh, counted from 0000h like every disk read) name the buffer their
-// sectors go to, 15h 87h's descriptor table the block it moves
+// (CX FFFFh from DOS 3.31 on, counted from 0000h like every disk read) name
+// the buffer their sectors go to, 15h 87h's descriptor table the block it moves
 // to; an FCB that starts with FFh is an extended one, 7 bytes longer. The
 // records sit in free memory at 9000h:0000h, written there before the run.
 TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
@@ -249,6 +249,7 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
   struct Case {
     vt::TypedCall call;
     std::vector<std::pair<uint32_t, uint8_t>> bytes;  // the record; the value 0xEE for VELKOR's PSP segment
+    int dos = 0;  // major * 100 + minor where not the default profile's
   };
   auto packet = [](uint16_t offset, uint16_t segment) {
     return std::vector<std::pair<uint32_t, uint8_t>>{
@@ -276,6 +277,12 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
       {{"25h, the packet's sector read into free memory", "25", dosRead, false, false}, dosPacket(0, 0x100, 0x9000)},
       {{"25h, a packet in the vector table naming free memory", "25", {{kCL, "FF"}, {kCH, "FF"}, {kBL, "E0"}, {kBH, "3"}}, false, false},
        dosPacket(0x3E0 - kRecord, 0, 0x9000)},
+      {{"25h on DOS 3.30, FFFFh sectors read into the vector table's segment", "25",
+        {{kCL, "FF"}, {kCH, "FF"}, {kBL, "E0"}, {kBH, "3"}}, true, false},
+       dosPacket(0x3E0 - kRecord, 0, 0x9000), 330},
+      {{"25h on DOS 3.31, the packet's sector read into free memory", "25",
+        {{kCL, "FF"}, {kCH, "FF"}, {kBL, "E0"}, {kBH, "3"}}, false, false},
+       dosPacket(0x3E0 - kRecord, 0, 0x9000), 331},
       {{"15h 87h, 16 bytes moved up to 0400h", "15", {{kAH, "87"}, {kCL, "8"}, {kES, "9000"}}, false, false},
        target(0x3F0)},
       {{"15h 87h, 18 bytes moved up to 0402h", "15", {{kAH, "87"}, {kCL, "9"}, {kES, "9000"}}, true, false},
@@ -289,7 +296,12 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
        {{0x3D5 - kRecord, 0xFF}}},
   };
   for (const Case& c : cases) {
-    vt::Session s;
+    sim::Profile profile = sim::DefaultProfile();
+    if (c.dos != 0) {
+      profile.dos.major = static_cast<uint8_t>(c.dos / 100);
+      profile.dos.minor = static_cast<uint8_t>(c.dos % 100);
+    }
+    vt::Session s(profile);
     s.pc().HookInterrupt(0x25, [](Registers&) {});  // the simulated DOS has no 25h of its own
     uint16_t psp = CurrentPsp(s.pc());
     for (const auto& b : c.bytes) {

@@ -1,6 +1,7 @@
 #include "tools/interrupt_guard.h"
 
 #include "frame/exit.h"
+#include "frame/state.h"
 #include "screen/video_state.h"
 
 namespace {
@@ -268,8 +269,9 @@ bool LandsInUse(uint8_t kind, const Registers& r) {
   uint16_t segment = w[b.registers >> 4], offset = o == kNoOffset ? 0 : w[o];
   uint32_t bytes;
   uint8_t count = b.count;
-  if (kind == kDosSectors && r.cx == 0xFFFF) {
-    // DOS 4's packet: its count, offset and segment stand 2 bytes further on than 13h 42h's.
+  if (kind == kDosSectors && r.cx == 0xFFFF && DosVersion >= 331) {
+    // The packet of DOS 3.31 and later (before it, FFFFh sectors): its
+    // count, offset and segment stand 2 bytes further on than 13h 42h's.
     count = kPacket;
     offset = static_cast<uint16_t>(offset + 2);
   }
