@@ -25,6 +25,47 @@
 #define TRAP_FLAG 0x0100
 #define INTERRUPT_FLAG 0x0200
 
+// What every gate does alike.
+// EAX = vector AL, read whole; ZF set when it is empty. Clobbers scratch, FS.
+.macro READ_VECTOR scratch
+        movzbl  %al, %eax
+        xorw    \scratch, \scratch
+        movw    \scratch, %fs
+        movl    %fs:(,%eax,4), %eax
+        testl   %eax, %eax
+.endm
+// The flags the routine finds pushed (status and trap clear), and on top of
+// them the flags it runs with (those, ANDed with mask).
+.macro ENTRY_FLAGS mask
+        pushfw
+        andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
+        pushw   (%esp)
+        andw    \mask, (%esp)
+.endm
+// The registers from the record at BX, DS last but BX.
+.macro LOAD_RECORD
+        movw    0(%bx), %ax
+        movw    4(%bx), %cx
+        movw    6(%bx), %dx
+        movw    8(%bx), %bp
+        movw    10(%bx), %si
+        movw    12(%bx), %di
+        movw    16(%bx), %es
+        movw    14(%bx), %ds
+        movw    %ss:2(%bx), %bx
+.endm
+// The registers but BX and the flags into the record at SS:BX.
+.macro STORE_RECORD
+        movw    %ax, %ss:0(%bx)
+        movw    %cx, %ss:4(%bx)
+        movw    %dx, %ss:6(%bx)
+        movw    %bp, %ss:8(%bx)
+        movw    %si, %ss:10(%bx)
+        movw    %di, %ss:12(%bx)
+        movw    %ds, %ss:14(%bx)
+        movw    %es, %ss:16(%bx)
+.endm
+
         .globl  InterruptGate, InvokeFarCall
 
 InvokeFarCall:
@@ -35,11 +76,7 @@ InvokeFarCall:
 // interrupt can change it between its halves. An empty vector would send
 // the CPU into the vector table itself: the call does nothing instead.
 InterruptGate:
-        movzbl  %al, %eax
-        xorw    %cx, %cx
-        movw    %cx, %fs
-        movl    %fs:(,%eax,4), %eax
-        testl   %eax, %eax
+        READ_VECTOR %cx
         jz      1f
         movw    $~INTERRUPT_FLAG, %cx
 gate:
@@ -52,19 +89,8 @@ gate:
         movw    %ss, %cs:saved_ss
         movl    %esp, %cs:saved_esp
         movw    %dx, %bx
-        pushfw                          // the flags the routine finds pushed
-        andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
-        pushw   (%esp)                  // the flags it runs with
-        andw    %cx, (%esp)
-        movw    0(%bx), %ax
-        movw    4(%bx), %cx
-        movw    6(%bx), %dx
-        movw    8(%bx), %bp
-        movw    10(%bx), %si
-        movw    12(%bx), %di
-        movw    16(%bx), %es
-        movw    14(%bx), %ds
-        movw    %ss:2(%bx), %bx
+        ENTRY_FLAGS %cx
+        LOAD_RECORD
         popfw
         lcallw  *%cs:target
         // Whatever SS:SP the routine left: MOV changes no flag, and the CPU
@@ -73,14 +99,7 @@ gate:
         movw    %cs:saved_ss, %ss
         movl    %cs:saved_esp, %esp
         xchgw   %bx, (%esp)             // the record for the routine's BX
-        movw    %ax, %ss:0(%bx)
-        movw    %cx, %ss:4(%bx)
-        movw    %dx, %ss:6(%bx)
-        movw    %bp, %ss:8(%bx)
-        movw    %si, %ss:10(%bx)
-        movw    %di, %ss:12(%bx)
-        movw    %ds, %ss:14(%bx)
-        movw    %es, %ss:16(%bx)
+        STORE_RECORD
         pushfw                          // the flags the routine returned
         popw    %ss:18(%bx)
         popw    %ss:2(%bx)
@@ -116,10 +135,7 @@ _Z10CallWithAxht:
         calll   vector
         jz      4f
         pushl   %eax                    // the target
-        pushfw                          // the flags the routine finds pushed
-        andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
-        pushw   (%esp)                  // the flags it runs with
-        andw    $~INTERRUPT_FLAG, (%esp)
+        ENTRY_FLAGS $~INTERRUPT_FLAG
         movw    %cx, %ax
         xorw    %cx, %cx
         xorw    %dx, %dx
@@ -136,35 +152,17 @@ _Z13CallInterrupthR9Registers:
         calll   vector
         jz      3f
         pushl   %eax
-        pushfw
-        andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
-        pushw   (%esp)
-        andw    $~INTERRUPT_FLAG, (%esp)
+        ENTRY_FLAGS $~INTERRUPT_FLAG
         movw    %dx, %bx
-        movw    0(%bx), %ax
-        movw    4(%bx), %cx
-        movw    6(%bx), %dx
-        movw    8(%bx), %bp
-        movw    10(%bx), %si
-        movw    12(%bx), %di
-        movw    16(%bx), %es
-        movw    14(%bx), %ds
-        movw    %ss:2(%bx), %bx
+        LOAD_RECORD
 2:      popfw
         lcallw  *2(%esp)
         movzwl  %sp, %esp               // a routine may leave ESP's upper half set
         pushfw                          // the flags the routine returned
         pushw   %bx
         movw    %ss:8+20(%esp), %bx     // the record: EDX of PUSHAL
-        movw    %ax, %ss:0(%bx)
         popw    %ss:2(%bx)
-        movw    %cx, %ss:4(%bx)
-        movw    %dx, %ss:6(%bx)
-        movw    %bp, %ss:8(%bx)
-        movw    %si, %ss:10(%bx)
-        movw    %di, %ss:12(%bx)
-        movw    %ds, %ss:14(%bx)
-        movw    %es, %ss:16(%bx)
+        STORE_RECORD
         popw    %ss:18(%bx)
         popl    %eax                    // the target
         movw    %ss, %ax
@@ -183,11 +181,6 @@ _Z13CallInterrupthR9Registers:
         rep stosw
         jmp     3b
 
-// EAX = vector AL, read whole; ZF set when it is empty. Clobbers SI, FS.
 vector:
-        movzbl  %al, %eax
-        xorw    %si, %si
-        movw    %si, %fs
-        movl    %fs:(,%eax,4), %eax
-        testl   %eax, %eax
+        READ_VECTOR %si
         retl
