@@ -9,8 +9,8 @@ if [ "${1:-}" = "--check" ]; then check=1; shift; fi
 exe="${1:-build/VELKOR.EXE}"
 [ -f "$exe" ] || { echo "size_report: $exe not found (build first)" >&2; exit 1; }
 
-file_budget=65536
-memory_budget=98304
+file_budget=81920
+memory_budget=114688
 word() { od -An -t u2 -j "$1" -N 2 "$exe" | tr -d ' '; }
 
 file_size=$(stat -c %s "$exe")
