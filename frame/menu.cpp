@@ -35,16 +35,28 @@ const MenuLine kMenuLines[] = {
     {5, 18, "<Space> - Infos zu VELKOR"},
     {42, 18, "<Escape> - VELKOR beenden"},
 };
+// The extended pages in the free rows (/X only): S under J, and two rows
+// of their own above the last one, R and T left, U and V right. A line
+// shows only where its page is in the table.
+const MenuLine kExtendedLines[] = {
+    {5, 16, "< R > - Hardware: Prozessor"},
+    {42, 17, "< V > - Hardware: VESA-BIOS"},
+};
+
+void DrawMenuLine(const MenuLine& line) {
+  MoveCursor(line.column, line.row);
+  WriteText(line.text);
+  EndLine();
+}
 
 void DrawMenu() {
   ClearWindow();
   UseHighIntensity();
   BitCursor = 1;
-  for (const MenuLine& line : kMenuLines) {
-    MoveCursor(line.column, line.row);
-    WriteText(line.text);
-    EndLine();
-  }
+  for (const MenuLine& line : kMenuLines) DrawMenuLine(line);
+  if (ExtendedMode)
+    for (const MenuLine& line : kExtendedLines)
+      if (FindPage(static_cast<uint8_t>(line.text[2]))) DrawMenuLine(line);
   FlushKeys();
 }
 

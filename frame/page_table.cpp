@@ -1,6 +1,7 @@
 #include "frame/page_table.h"
 
 #include "frame/info_screen.h"
+#include "frame/state.h"
 #include "pages/hardware_configuration.h"
 #include "pages/cmos_page.h"
 #include "pages/memory_page.h"
@@ -44,16 +45,25 @@ const PageEntry kPageTable[] = {
     {'P', InterruptCallTool, &kInterruptCall},
     {'Q', MousePage, &kMouse},
     {' ', ShowInformation, 0},
+    // The extended pages, after all others: /X opens them, the report
+    // writes them last.
 };
+const uint8_t kEntries = sizeof kPageTable / sizeof kPageTable[0];
+
+// The entries the mode allows: the first ones, or all with /X.
+uint8_t AllowedEntries() {
+  if (ExtendedMode) return kEntries;
+  uint8_t n = 0;
+  while (n < kEntries && !kPageTable[n].extended) ++n;
+  return n;
+}
 
 }  // namespace
 
 const PageEntry* FindPage(uint8_t key) {
-  for (const PageEntry& e : kPageTable)
-    if (e.key == key && e.routine) return &e;
+  for (uint8_t i = 0, n = AllowedEntries(); i < n; ++i)
+    if (kPageTable[i].key == key) return &kPageTable[i];
   return 0;
 }
 
-const PageEntry* PageAt(uint8_t index) {
-  return index < sizeof kPageTable / sizeof kPageTable[0] ? &kPageTable[index] : 0;
-}
+const PageEntry* PageAt(uint8_t index) { return index < AllowedEntries() ? &kPageTable[index] : 0; }

@@ -18,6 +18,7 @@ struct PageEntry {
   uint8_t key;          // upper-case letter, ' ' or Escape
   PageRoutine routine;  // page routine, tool routine or the information screen
   const PageExtras* extras;  // 0: none of them
+  bool extended = false;     // opened only in the extended mode (/X)
   const char* Title() const { return extras ? extras->title : 0; }
   LiveStep Live() const { return extras ? extras->liveStep : 0; }
   PageRoutine Opening() const { return extras ? extras->opening : 0; }
@@ -26,6 +27,7 @@ struct PageEntry {
   bool IsTool() const { return Title() != 0; }
 };
 
+// Both see only the entries the mode allows: the extended ones with /X.
 // The entry of a menu key, or 0 when the key opens nothing (yet).
 const PageEntry* FindPage(uint8_t key);
 // The entries in menu order, index 0 on; 0 past the last.

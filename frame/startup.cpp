@@ -12,6 +12,7 @@
 #include "screen/text_basics.h"
 
 bool TestMode = false;
+bool ExtendedMode = false;
 uint8_t DisplayBase = 'd';
 uint8_t PCode = ' ';  // before the first page, a failure reports a blank
 bool IsAtClass = false;
@@ -97,6 +98,7 @@ void InitState() {
   IsAtClass = IsAtClassProbe();
   TestMode = false;
   ReportMode = false;
+  ExtendedMode = false;
   DisplayBase = 'd';
   PCode = ' ';
   BitCursor = 1;
@@ -116,6 +118,7 @@ void ReadCommandLine() {
     Text up = UpcaseText(param);
     if (!TestMode && (up == "/D" || up == "-D")) TestMode = true;
     if (up == "/R" || up == "-R") ReportMode = true;
+    if (up == "/X" || up == "-X") ExtendedMode = true;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 extern bool TestMode;          // reading-step trace, switched on by /D or -D
+extern bool ExtendedMode;      // the extended pages (R to Z), switched on by /X or -X
 extern uint8_t DisplayBase;    // 'b', 'o', 'd' or 'h'
 extern uint8_t PCode;          // key of the page that is open
 extern bool IsAtClass;         // model byte FCh, taken once at start-up

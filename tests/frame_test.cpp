@@ -178,4 +178,31 @@ TEST(CommandLine, TraceSwitchRules) {
   }
 }
 
+TEST(CommandLine, ExtendedSwitchRules) {
+  struct Case { std::vector<std::string> params; bool on; } cases[] = {
+      {{}, false}, {{"/X"}, true}, {{"-x"}, true}, {{"/x"}, true}, {{"a", "/D", "-X"}, true},
+      {{"/X/X"}, false}, {{"/XD"}, false}, {{"X"}, false}, {{"/R"}, false},
+  };
+  for (const Case& c : cases) {
+    vt::Session s;
+    s.Idle();
+    s.Run(c.params);
+    EXPECT_EQ(ExtendedMode, c.on) << (c.params.empty() ? "" : c.params.back());
+  }
+}
+
+// Without /X the letters of the extended pages open nothing: the menu stays
+// cell for cell as it was, its free rows empty, the clock running on.
+TEST(Menu, WithoutExtendedModeTheLettersRToZOpenNothing) {
+  vt::Session s;
+  s.Idle().Snap().Keys("RSTUVWXYZrstuvwxyz").Idle().Snap();
+  s.Run();
+  const vt::Snapshot &before = s.snap(0), &after = s.snap(1);
+  for (int row = 5; row <= 25; ++row) EXPECT_EQ(after.Row(row), before.Row(row)) << after.Dump();
+  EXPECT_EQ(after.attrs, before.attrs);
+  EXPECT_EQ(after.Text(1, 14, 41), std::string(41, ' '));
+  for (int row : {15, 18, 19, 20}) EXPECT_EQ(after.Trimmed(row), "") << row;
+  EXPECT_EQ(PCode, ' ');
+}
+
 }  // namespace
