@@ -49,6 +49,16 @@ const TimeoutRow kTimeoutRows[] = {
     {"Timeout Parallel 4:", "0000h:047Bh Byte", 0x047B, 13},
 };
 
+// Row 13 of both pages where 040Eh names the extended BIOS data area: no
+// port, so no address and no timeout (047Bh holds other flags then). As
+// wide as FormatInBase's texts, so neither leaves a rest of the other.
+// Returns whether it has set the row.
+__attribute__((noinline)) bool SetEbdaRow(uint8_t row, const char* label, const char* source) {
+  if (row != 13 || !EbdaInPrinterTable()) return false;
+  SetNamedRow(row, label, "kein Port (EBDA) ", source);
+  return true;
+}
+
 void Step(uint8_t step) {
   if (TestMode) ShowTestStatus(step);
 }
@@ -69,7 +79,7 @@ void PortAddressPage() {
   SetPortCounts();
   for (const AddressRow& r : kAddressRows) {
     Step(r.row);
-    SetRow(r.row, r.label, FormatInBase(r.address(r.n), kWord), r.source);
+    if (!SetEbdaRow(r.row, r.label, r.source)) SetRow(r.row, r.label, FormatInBase(r.address(r.n), kWord), r.source);
   }
   SetPageTitle("S C H N I T T S T E L L E N  -  P O R T A D R E S S E N");
 }
@@ -80,7 +90,8 @@ void PortTimeoutPage() {
   SetPortCounts();
   for (const TimeoutRow& r : kTimeoutRows) {
     Step(r.row);
-    SetRow(r.row, r.label, FormatInBase(PeekByte(0x0000, r.offset), kByte), r.source);
+    if (!SetEbdaRow(r.row, r.label, r.source))
+      SetRow(r.row, r.label, FormatInBase(PeekByte(0x0000, r.offset), kByte), r.source);
   }
   SetPageTitle("S C H N I T T S T E L L E N  -  T I M E O U T");
 }

@@ -23,6 +23,12 @@ const char* const kPrinterNames[kPorts] = {"    LPT1", "    LPT2", "    LPT3", "
 const char* const kSerialNames[kPorts] = {"    COM1", "    COM2", "    COM3", "    COM4"};
 
 void PrinterRow(uint8_t n) {
+  // The fourth printer word names the extended BIOS data area: neither the
+  // BIOS (which may take the word for a port) nor a port is asked.
+  if (n == kPorts && EbdaInPrinterTable()) {
+    SetNamedRow(static_cast<uint8_t>(n + 1), "     kein Port", "         (EBDA)  ", kPrinterNames[n - 1]);
+    return;
+  }
   Text label = DigitsBehind(5, PrinterStatus(n));
   // A port the BIOS has not registered is not read.
   uint16_t port = ParallelPortAddress(n);

@@ -94,6 +94,21 @@ uint16_t SerialStatus(uint8_t n) {
 
 uint16_t SerialPortAddress(uint8_t n) { return PortTableWord(0x0400, n); }
 
+bool EbdaInPrinterTable() {
+  // ES:BX come in as 0000h:0000h, which is no table: some BIOSes clear the
+  // carry without setting them. A BIOS without the function sets the carry
+  // with AH = 80h or 86h.
+  Registers r = CallWithAx(0x15, 0xC000);
+  if (!r.Carry() && r.AH() == 0 && (r.es | r.bx) != 0 && PeekWord(r.es, r.bx) >= 4 &&
+      (PeekByte(r.es, static_cast<uint16_t>(r.bx + 5)) & 0x04))
+    return true;
+  // Where the BIOS does not tell: the segment right below 640 KB that
+  // interrupt 12h leaves out. A memory manager that moves the area and
+  // gives the kilobyte back is told only by the table.
+  uint16_t kb = CallWithAx(0x12, 0).ax;
+  return kb < 640 && ParallelPortAddress(4) == static_cast<uint16_t>(kb * 64u);
+}
+
 const char* ComputerTypeName() { return NameOf(kComputerTypes, PeekByte(kRom, 0xFFFE)); }
 
 Text BiosDateText() {

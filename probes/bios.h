@@ -17,6 +17,11 @@ uint16_t ParallelPortAddress(uint8_t n);
 uint16_t SerialStatus(uint8_t n);
 // Word at 0000h:0400h + 2(n-1); 0 means no such port.
 uint16_t SerialPortAddress(uint8_t n);
+// The fourth printer word (0000h:040Eh) names the extended BIOS data area,
+// so there is no fourth parallel port: interrupt 15h C0h's table says the
+// BIOS keeps one (feature byte 1 bit 2), or the word is the segment right
+// above the base memory of interrupt 12h.
+bool EbdaInPrinterTable();
 
 // --- machine identification ---
 

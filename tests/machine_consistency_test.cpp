@@ -52,6 +52,16 @@ class Reading {
     return n;
   }
   bool XmsLoaded() { return Call(0x2F, 0x4300).AL() == 0x80; }
+  // Interrupt 15h C0h's table, linear; 0 when the BIOS answers with no table.
+  uint32_t ConfigurationTable() {
+    Registers c = Call(0x15, 0xC000);
+    return c.Carry() || c.AH() != 0 ? 0 : pc_.Linear(c.es, c.bx);
+  }
+  // The table says the BIOS keeps an extended data area, named in 040Eh.
+  bool Ebda() {
+    uint32_t table = ConfigurationTable();
+    return table != 0 && (Byte(table + 5) & 0x04) != 0;
+  }
 
  private:
   sim::VirtualClock clock_;
@@ -110,6 +120,7 @@ const Check kChecks[] = {
      [](Reading& r) -> std::string {
        unsigned counted = r.Equipment() >> 14, table = r.Count(0x408);
        if (r.m.quirks.printerCount >= 0) return "";  // DOSBox counts three and registers none
+       if (r.Ebda()) table -= r.Word(0x40E) != 0;    // the fourth word names the EBDA
        return counted == table ? "" : std::to_string(counted) + " counted, " + std::to_string(table) + " in 0408h";
      }},
     {"the equipment word names the diskette drives of the description",
@@ -152,12 +163,28 @@ const Check kChecks[] = {
        if ((r.Byte(0x4A8) != 0) != egaVga) return "04A8h " + Hex(r.Byte(0x4A8));
        return (r.Call(0x10, 0x1A00).AL() == 0x1A) == vga ? "" : "1A00h answered wrongly";
      }},
-    {"base memory: 0413h, interrupt 12h and CMOS 15h/16h agree",
+    {"base memory: 0413h, interrupt 12h and CMOS 15h/16h agree, but for the EBDA",
      [](Reading& r) -> std::string {
        uint16_t data = r.Word(0x413), bios = r.Call(0x12, 0).ax;
-       if (data != bios || data != r.m.memory.baseKb) return "0413h " + std::to_string(data);
+       if (data != bios || data != r.m.memory.baseKb - r.m.memory.ebdaKb) return "0413h " + std::to_string(data);
        if (!r.HasCmos()) return "";
-       return r.CmosWord(0x15) == data ? "" : "CMOS " + std::to_string(r.CmosWord(0x15));
+       return r.CmosWord(0x15) == r.m.memory.baseKb ? "" : "CMOS " + std::to_string(r.CmosWord(0x15));
+     }},
+    {"15h C0h: a table from an AT or a later XT, and an EBDA where it says so",
+     [](Reading& r) -> std::string {
+       Registers c = r.Call(0x15, 0xC000);
+       uint32_t table = r.ConfigurationTable();
+       if (table == 0) {
+         if (!c.Carry() || (c.AH() != 0x80 && c.AH() != 0x86)) return "no table, AH " + Hex(c.AH());
+         return r.m.memory.ebdaKb == 0 ? "" : "an EBDA the BIOS does not tell";
+       }
+       if (r.Word(table) < 8 || r.Byte(table + 2) != r.Byte(0xFFFFE)) return "table at " + Hex(table >> 4);
+       if (r.Byte(table + 5) & 0x04 ? r.m.memory.ebdaKb == 0 : r.m.memory.ebdaKb != 0) return "EBDA bit";
+       if (!r.Ebda()) return "";
+       // At the top of base memory, its first byte counting its kilobytes.
+       uint16_t segment = r.Word(0x40E), kb = r.Call(0x12, 0).ax;
+       if (segment != kb * 64u) return "EBDA at " + Hex(segment) + " under " + std::to_string(kb) + " KB";
+       return r.Byte(segment * 16u) == r.m.memory.ebdaKb ? "" : "EBDA of " + std::to_string(r.Byte(segment * 16u)) + " KB";
      }},
     {"CMOS 10h names the drives the equipment word counts",
      [](Reading& r) -> std::string {
@@ -186,7 +213,10 @@ const Check kChecks[] = {
      }},
     {"the diskette table's sectors belong to the largest drive",
      [](Reading& r) -> std::string {
-       uint8_t sectors = r.Byte(0x526);
+       // Where interrupt 1Eh points: DOS's copy at 0522h or the BIOS's own.
+       uint32_t table = r.Word(0x1E * 4 + 2) * 16u + r.Word(0x1E * 4);
+       if (r.m.dos.copiesDisketteTable != (table == 0x522)) return "the table at " + Hex(table);
+       uint8_t sectors = r.Byte(table + 4);
        if (r.m.diskettes.empty()) return sectors == 0 ? "" : "a table without a drive";
        uint8_t most = 0;
        if (r.HasCmos()) {
@@ -301,6 +331,7 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
       {"the start mode", [](sim::Profile& p) { p.video.mode = 7; }},
       {"the BIOS functions", [](sim::Profile& p) { p.keyboard.extendedFunctions = false; }},
       {"the EMS page frame", [](sim::Profile& p) { p.memory.emsPageFrame = 0xC000; }},
+      {"15h C0h", [](sim::Profile& p) { p.bios.configuration[5] |= 0x04; }},  // an EBDA bit, no EBDA
   };
   for (const Fault& f : faults) {
     sim::Profile p = *sim::FindProfile("vga-at");
@@ -385,7 +416,8 @@ TEST(MachineConsistency, PagesTellOneMachine) {
     }
     if (named > 0) {
       EXPECT_EQ(Number(vt::ResultAt(a, 12)), named) << a.Dump();
-      EXPECT_EQ(Number(vt::ResultAt(c, 9)), sectors) << c.Dump();
+      // Page C reads DOS's copy of the table, which FreeDOS does not make.
+      EXPECT_EQ(Number(vt::ResultAt(c, 9)), p.machine.dos.copiesDisketteTable ? sectors : 0) << c.Dump();
     }
     // Page B's equipment byte against page A's coprocessor.
     bool coprocessor = (Number(vt::ResultAt(b, 3)) & 2) != 0;

@@ -224,7 +224,8 @@ TEST_P(ReportOfProfile, RunsWithoutFaultAndLeavesTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ReportOfProfile,
-                         ::testing::Values("vga-at", "xt", "mono", "ega-286", "vga-486", "dosbox"),
+                         ::testing::Values("vga-at", "xt", "mono", "ega-286", "vga-486", "dosbox", "freedos",
+                                           "freedos-emm"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (char& c : n)
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ReportOfProfile,
                          });
 
 TEST(Report, EveryProfileIsCovered) {
-  EXPECT_EQ(sim::AllProfiles().size(), 6u) << "a new profile belongs into ReportOfProfile";
+  EXPECT_EQ(sim::AllProfiles().size(), 8u) << "a new profile belongs into ReportOfProfile";
 }
 
 // Code page 437 on DOS's handle: the umlaut of the first column head is

@@ -59,7 +59,22 @@ BiosProfile DeriveBios(const Machine& m) {
   b.modelByte = m.modelByte;
   b.date = m.biosDate;
   b.equipment = EquipmentWord(m);
-  b.baseMemoryKb = m.memory.baseKb;
+  // The BIOS keeps its extended data area at the top of base memory and
+  // names it in the fourth printer word; its configuration table says so.
+  b.baseMemoryKb = static_cast<uint16_t>(m.memory.baseKb - m.memory.ebdaKb);
+  if (m.memory.ebdaKb != 0) {
+    b.ebdaSegment = static_cast<uint16_t>(b.baseMemoryKb * 64u);
+    b.ebdaKb = m.memory.ebdaKb;
+  }
+  if (!m.rom.configuration.empty()) {
+    b.configuration = {static_cast<uint8_t>(m.rom.configuration.size() + 1), 0x00, m.modelByte};
+    b.configuration.insert(b.configuration.end(), m.rom.configuration.begin(), m.rom.configuration.end());
+    if (b.configuration.size() > 5) {
+      b.configuration[5] = static_cast<uint8_t>(b.configuration[5] & ~0x04);
+      if (m.memory.ebdaKb != 0) b.configuration[5] |= 0x04;
+    }
+    b.configurationAt = m.rom.configurationAt;
+  }
   b.waitService = IsAt(m.biosClass);
   b.fixedDisks = static_cast<uint8_t>(m.fixedDisks.size());
   b.resetJump = m.rom.resetJump;
@@ -172,6 +187,7 @@ DisketteProfile DeriveDiskette(const Machine& m) {
   d.mediaB = at && m.diskettes.size() > 1 ? FactsOf(m.diskettes[1]).media : 0;
   d.parameters = {};
   if (m.diskettes.empty()) return d;  // DOS copies a table for drives it has
+  if (!m.dos.copiesDisketteTable) d.at = {0xF000, 0xEFC7};  // the BIOS's table, in the ROM
   // The BIOS's table with the sector count and gaps of the largest drive,
   // as DOS sets them; the head settle time as DOS sets it, 15 ms.
   DriveFacts largest = FactsOf(m.diskettes[0]);

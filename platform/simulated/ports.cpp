@@ -179,7 +179,9 @@ void InstallPorts(Pc& pc) {
   auto ports = std::make_shared<PortSet>();
   for (unsigned i = 0; i < 4; ++i) {
     pc.Store16(kSerialTable + 2 * i, profile.serial[i]);
-    pc.Store16(kParallelTable + 2 * i, profile.parallel[i]);
+    // A BIOS with an extended data area names its segment in the fourth word.
+    uint16_t ebda = pc.profile().bios.ebdaSegment;
+    pc.Store16(kParallelTable + 2 * i, i == 3 && ebda != 0 ? ebda : profile.parallel[i]);
     pc.Store8(kSerialTimeouts + i, profile.serialTimeouts[i]);
     pc.Store8(kParallelTimeouts + i, profile.parallelTimeouts[i]);
     if (profile.serial[i])

@@ -60,6 +60,7 @@ Machine Xt() {
   m.biosClass = BiosClass::kXt;
   m.modelByte = 0xFE;
   m.biosDate = "11/08/82";
+  m.rom.configuration = {};  // 15h C0h came with the XT BIOS of 1986
   m.processor = Processor::k8088;
   m.video.adapter = Adapter::kCga;
   m.video.monitor = Monitor::kColour;
@@ -222,6 +223,8 @@ Machine Dosbox() {
   m.rom.lastByte = 0x55;
   m.rom.dummyVectors = {{0x00, 0x5F}, {0x66, 0x66}, {0x68, 0x71}, {0x74, 0x74}};
   m.rom.dummyHandler = {0xF000, 0x1060};
+  m.rom.configuration = {0x00, 0x01, 0x70, 0x40, 0x00, 0x00, 0x00};
+  m.rom.configurationAt = {0xC8C3, 0x0000};  // in DOSBox's own memory, not the ROM
   m.rom.code = {{0xFF53, {0xCF}},  // IRET, where IBM's BIOS has its dummy
                 {0xFF55, {0x50, 0xB0, 0x20, 0xE6, 0x20, 0x58, 0xCF}}};  // end of interrupt, IRET
   m.processor = Processor::k80386;
@@ -282,10 +285,74 @@ Machine Dosbox() {
   return m;
 }
 
+// A PC of 1999 under FreeDOS: a BIOS that keeps an extended data area of
+// 1 KB at 9FC0h (for the PS/2 mouse) and names it in 040Eh, one 1.44 MB
+// drive, no DOS drivers. FreeDOS answers as DOS 7.10 with OEM FDh, starts
+// with BREAK ON and leaves the diskette table in the BIOS.
+Machine FreeDos() {
+  Machine m;
+  m.name = "freedos";
+  m.description = "AT von 1999 mit EBDA, FreeDOS (DOS 7.10), ohne Treiber";
+  m.biosClass = BiosClass::kEnhancedAt;
+  m.modelByte = 0xFC;
+  m.biosDate = "06/23/99";
+  m.processor = Processor::k80486;  // stands for its Pentium: nothing VELKOR reads tells them apart
+  m.coprocessor = true;
+  m.video.adapter = Adapter::kVga;
+  m.video.monitor = Monitor::kColour;
+  m.video.memoryKb = 256;
+  m.video.displaySwitching = true;
+  m.diskettes = {DriveType::k1440Kb};
+  m.fixedDisks = {47};
+  m.ports.serial = {0x3F8, 0x2F8, 0, 0};
+  m.ports.parallel = {0x378, 0, 0, 0};
+  m.ports.parallelTimeouts = {20, 20, 20, 0};  // 047Bh is no timeout here
+  m.ports.modemOnCom1 = false;
+  m.mousePort = true;
+  m.keyboard.kind = KeyboardKind::kEnhanced;
+  m.memory.baseKb = 640;
+  m.memory.ebdaKb = 1;
+  m.memory.extendedKb = 64512;  // 64 MB
+  m.memory.ems = false;
+  m.memory.xms = false;
+  m.dos.major = 7;
+  m.dos.minor = 10;
+  m.dos.oem = 0xFD;  // FreeDOS
+  m.dos.country = 49;
+  m.dos.copiesDisketteTable = false;
+  m.dosSettings.breakCheck = true;
+  m.dosSettings.drives = "r-f";
+  m.dosSettings.systemParagraphs = 0x0600;
+  m.dosSettings.shellParagraphs = 0x0120;
+  m.dosSettings.secondsSinceBoot = 6 * 60;
+  m.mouse.driver = false;
+  return m;
+}
+
+// The same PC with a HIMEM- and an EMM386-style driver: XMS with the HMA,
+// EMS from the extended memory, DOS in virtual 8086 mode (IOPL 3), and the
+// EMS driver's DMA services flag (bit 5) in 047Bh.
+Machine FreeDosEmm() {
+  Machine m = FreeDos();
+  m.name = "freedos-emm";
+  m.description = "AT von 1999 mit EBDA, FreeDOS (DOS 7.10), HIMEM, EMM386";
+  m.ports.parallelTimeouts[3] = 0x20;
+  m.memory.ems = true;
+  m.memory.emsTotalPages = 2048;  // 32 MB of the 64
+  m.memory.emsFreePages = 2040;
+  m.memory.emsPageFrame = 0xD000;
+  m.memory.xms = true;
+  m.memory.xmsRevision = 0x0350;
+  m.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
+  m.quirks.extraFlags = 0x3000;
+  return m;
+}
+
 }  // namespace
 
 const std::vector<Machine>& AllMachines() {
-  static const std::vector<Machine> machines = {VgaAt(), Xt(), Mono(), Ega286(), Vga486(), Dosbox()};
+  static const std::vector<Machine> machines = {VgaAt(), Xt(), Mono(), Ega286(), Vga486(), Dosbox(), FreeDos(),
+                                                FreeDosEmm()};
   return machines;
 }
 

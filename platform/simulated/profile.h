@@ -42,6 +42,11 @@ struct RomDetails {
   std::vector<std::pair<uint8_t, uint8_t>> dummyVectors = {{0x00, 0x1F}, {0x70, 0x77}};
   FarAddress dummyHandler = {0xF000, 0xFF53};
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> code;  // more code, by offset in F000h
+  // Interrupt 15h C0h's table behind its length word and model byte:
+  // submodel, revision, feature bytes 1 to 5 (feature 1's EBDA bit follows
+  // the memory); empty: the BIOS lacks the function.
+  std::vector<uint8_t> configuration = {0x01, 0x00, 0x70, 0x00, 0x00, 0x00, 0x00};
+  FarAddress configurationAt = {0xF000, 0xE6F5};
 };
 
 struct VideoDescription {
@@ -79,6 +84,7 @@ struct PortsProfile {
 // Memory on the board and the drivers that manage it.
 struct MemoryDescription {
   uint16_t baseKb = 640;
+  uint8_t ebdaKb = 0;             // the BIOS's extended data area at the top of it, named in 040Eh
   uint16_t extendedKb = 0;        // installed above 1 MB
   bool ems = true;                // an expanded memory manager (EMM386) on interrupt 67h
   uint8_t emsStatus = 0;          // AH of every answer; not 0: an error status
@@ -103,6 +109,9 @@ struct DosProfile {
   // The case-map routine of the country record upper-cases 80h to FFh as the
   // country's table says; DOSBox's hands every character back unchanged.
   bool caseMapUpcases = true;
+  // DOS copies the BIOS's diskette table to 0000h:0522h and points
+  // interrupt 1Eh at the copy (MS-DOS); FreeDOS leaves both to the BIOS.
+  bool copiesDisketteTable = true;
 };
 
 // DOS beyond its version: settings, drives, memory (dos_system.cpp).
@@ -184,6 +193,12 @@ struct BiosProfile {
   std::string date = "01/01/90";  // 8 characters at F000h:FFF5h
   uint16_t equipment = 0x4463;   // interrupt 11h
   uint16_t baseMemoryKb = 640;   // interrupt 12h
+  uint16_t ebdaSegment = 0;      // 040Eh: the extended data area, 0 = none
+  uint8_t ebdaKb = 0;            // its first byte
+  // Interrupt 15h C0h's table from its length word on, and where it lies;
+  // empty: no such function.
+  std::vector<uint8_t> configuration;
+  FarAddress configurationAt = {0xF000, 0xE6F5};
   bool waitService = true;       // interrupt 15h function 86h (AT BIOS)
   uint8_t fixedDisks = 1;        // 0475h, as the power-on test counted them
   FarAddress resetJump = {0xF000, 0xE05B};  // the far jump at F000h:FFF0h
@@ -265,6 +280,9 @@ struct DisketteProfile {
   // track, gap, data length, format gap, fill byte, head settle, motor start.
   std::array<uint8_t, 11> parameters = {0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B,
                                         0xFF, 0x6C, 0xF6, 0x0F, 0x08};
+  // Where the table lies, interrupt 1Eh pointing at it: DOS's copy, or the
+  // BIOS's own in the ROM.
+  FarAddress at = {0x0000, 0x0522};
 };
 
 // The processor as far as a software interrupt shows it: the FLAGS the

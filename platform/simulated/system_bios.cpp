@@ -8,6 +8,11 @@ void InstallSystemBios(Pc& pc) {
   const BiosProfile& bios = pc.profile().bios;
   pc.Store16(bda::kEquipment, bios.equipment);
   pc.Store16(bda::kBaseMemoryKb, bios.baseMemoryKb);
+  // The extended data area's first byte counts its kilobytes; the ports
+  // name its segment in 040Eh.
+  if (bios.ebdaSegment != 0) pc.Store8(Pc::Linear(bios.ebdaSegment, 0), bios.ebdaKb);
+  pc.StoreBytes(Pc::Linear(bios.configurationAt.segment, bios.configurationAt.offset), bios.configuration.data(),
+                bios.configuration.size());
 
   pc.HookInterrupt(0x11, [&pc](Registers& r) { r.ax = pc.Read16(bda::kEquipment); });
   pc.HookInterrupt(0x12, [&pc](Registers& r) { r.ax = pc.Read16(bda::kBaseMemoryKb); });
@@ -19,6 +24,13 @@ void InstallSystemBios(Pc& pc) {
     }
     if (r.AH() == 0x88 && pc.profile().memory.extendedSizeService) {
       r.ax = pc.profile().memory.extendedKb;
+      r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
+      return;
+    }
+    if (r.AH() == 0xC0 && !pc.profile().bios.configuration.empty()) {
+      r.es = pc.profile().bios.configurationAt.segment;
+      r.bx = pc.profile().bios.configurationAt.offset;
+      r.SetAH(0x00);
       r.flags &= static_cast<uint16_t>(~Registers::kCarryFlag);
       return;
     }

@@ -90,7 +90,7 @@ void PrintHelp() {
       "Aufruf: velkor [--machine NAME] [VELKOR-Parameter ...]\n"
       "  --machine NAME  wählt den simulierten PC:\n");
   for (const sim::Profile& p : sim::AllProfiles())
-    std::printf("      %-8s %s%s\n", p.name.c_str(), p.description.c_str(),
+    std::printf("      %-12s %s%s\n", p.name.c_str(), p.description.c_str(),
                 &p == &sim::DefaultProfile() ? " (Voreinstellung)" : "");
   std::printf(
       "  /D oder -D      zeigt vor jedem Leseschritt seine Nummer (Testmodus)\n"
