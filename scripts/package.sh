@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes VELKOR's packages under dist/ (or --out DIR):
-#   velkor-2.02-dos.zip   APPINFO/VELKOR.LSM, BIN/VELKOR.EXE, DOC/VELKOR/LIESMICH.TXT
-#   VELKOR.IMA            a 1.44 MB FAT12 diskette with VELKOR.EXE and LIESMICH.TXT
+#   velkor-2.02-dos.zip   APPINFO/VELKOR.LSM, BIN/VELKOR.EXE,
+#                         DOC/VELKOR/LIESMICH.TXT and LICENSE.TXT
+#   VELKOR.IMA            a 1.44 MB FAT12 diskette with VELKOR.EXE,
+#                         LIESMICH.TXT and LICENSE.TXT
 #   velkor_2.02_*.deb     the terminal build as a Debian package (CPack)
 # Installs zip, mtools and dpkg-dev when they are missing, like setup.sh, and
 # builds first (setup.sh when there is no build yet).
@@ -34,6 +36,9 @@ exe="$build/VELKOR.EXE"
 [ -f "$exe" ] || { echo "package: $exe not found (build first)" >&2; exit 1; }
 
 version=2.02
+# Where the project puts its downloads; the .deb's Homepage (CMakeLists.txt).
+site=https://velkor-projekt.de/
+maintainer="das VELKOR-Projekt <velkor@velkor-projekt.de>"
 # The date of the sources, so the same sources give the same packages.
 date="$(git -C "$root" log -1 --format=%cs 2>/dev/null || date -u +%F)"
 stamp="${date}T00:00:00Z"
@@ -49,6 +54,7 @@ mkdir -p "$out" "$stage/zip/APPINFO" "$stage/zip/BIN" "$stage/zip/DOC/VELKOR"
 dos_text() { iconv -f UTF-8 -t CP437 | sed 's/$/\r/'; }
 
 dos_text <"$root/doc/liesmich.txt" >"$stage/zip/DOC/VELKOR/LIESMICH.TXT"
+dos_text <"$root/LICENSE" >"$stage/zip/DOC/VELKOR/LICENSE.TXT"
 dos_text >"$stage/zip/APPINFO/VELKOR.LSM" <<EOF
 Begin3
 Title:          VELKOR
@@ -61,8 +67,10 @@ Description:    Zeigt die Konfiguration und den laufenden Zustand eines PCs:
                 einen 386 oder neuer.
 Keywords:       Systeminformation, Hardware, BIOS, CMOS, Speicher, Diagnose
 Author:         das VELKOR-Projekt
-Maintained-by:  das VELKOR-Projekt
+Maintained-by:  $maintainer
+Primary-site:   ${site}dos/velkor-$version-dos.zip
 Platforms:      DOS
+Copying-policy: MIT
 End
 EOF
 cp "$exe" "$stage/zip/BIN/VELKOR.EXE"
@@ -70,7 +78,8 @@ find "$stage/zip" -exec touch -d "$stamp" {} +
 
 zipfile="$out/velkor-$version-dos.zip"
 rm -f "$zipfile"
-(cd "$stage/zip" && TZ=UTC zip -q -X -D "$zipfile" APPINFO/VELKOR.LSM BIN/VELKOR.EXE DOC/VELKOR/LIESMICH.TXT)
+(cd "$stage/zip" && TZ=UTC zip -q -X -D "$zipfile" APPINFO/VELKOR.LSM BIN/VELKOR.EXE DOC/VELKOR/LIESMICH.TXT \
+  DOC/VELKOR/LICENSE.TXT)
 
 image="$out/VELKOR.IMA"
 rm -f "$image"
@@ -78,6 +87,7 @@ export MTOOLS_SKIP_CHECK=1
 mformat -C -f 1440 -v VELKOR -N "${date//-/}" -i "$image" ::
 mcopy -m -i "$image" "$stage/zip/BIN/VELKOR.EXE" ::VELKOR.EXE
 mcopy -m -i "$image" "$stage/zip/DOC/VELKOR/LIESMICH.TXT" ::LIESMICH.TXT
+mcopy -m -i "$image" "$stage/zip/DOC/VELKOR/LICENSE.TXT" ::LICENSE.TXT
 
 made=("$zipfile" "$image")
 if [ $do_deb -eq 1 ]; then

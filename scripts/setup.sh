@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 . scripts/packages.sh
 install_packages setup cmake g++ make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev dosbox tmux \
-  binutils zip mtools dpkg-dev python3-pyte
+  binutils zip mtools dpkg-dev lintian python3-pyte
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"

@@ -171,7 +171,10 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (a == "--version") {
-      std::printf("velkor %s (VELKOR V 2.02 auf einem simulierten PC)\n", VELKOR_VERSION);
+      std::printf("velkor %s (VELKOR V 2.02 auf einem simulierten PC)\n"
+                  "Copyright (c) 2026-2027 the VELKOR project\n"
+                  "Freie Software unter der MIT-Lizenz, ohne jede Gewährleistung.\n",
+                  VELKOR_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (a == "--report") {
