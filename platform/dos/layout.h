@@ -9,7 +9,8 @@
 #define LAYOUT_STACK_TOP 8     /* word: bytes of the data segment in memory */
 #define LAYOUT_ENTRY 10        /* word: entry offset */
 #define LAYOUT_BSS_END 12      /* word: where the stack begins */
-#define LAYOUT_SIZE 14
+#define LAYOUT_TOO_OLD 14      /* word: the processor message's code (tests) */
+#define LAYOUT_SIZE 16
 
 /* Every byte of the stack holds this at start. */
 #define STACK_PATTERN 0xA5

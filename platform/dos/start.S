@@ -15,6 +15,7 @@
         .word   __stack_top             // bytes of the data segment in memory
         .word   _start                  // entry offset
         .word   __bss_end               // where the stack begins (for the size report)
+        .word   too_old                 // the processor message, for a test on a 386
 
 // ---- 8086 code from here: an 8086 or 80286 must get its message ----
         .code16
@@ -52,15 +53,33 @@ too_old:
         push    %cs
         pop     %ds
         mov     $too_old_text, %dx
-        mov     $0x09, %ah
+        mov     $0x3000, %ax            // DOS 1 knows no 30h: AL comes back 0
+        int     $0x21
+        cmp     $2, %al
+        jb      too_old_dos1
+        // Standard error, so that the message shows with the output redirected.
+        mov     $0x4000, %ax
+        mov     $2, %bx
+        mov     $too_old_length, %cx
         int     $0x21
         mov     $0x4C01, %ax
         int     $0x21
+too_old_dos1:
+        // No handles, no exit code: the console, then INT 20h at PSP:0000h,
+        // reached with CS at the PSP as DOS 1 needs it (ES still holds it).
+        mov     $0x09, %ah
+        int     $0x21
+        push    %es
+        xor     %ax, %ax
+        push    %ax
+        lret
 too_old_text:
         // "VELKOR benötigt mindestens einen 80386-Prozessor." in code page 437
         .ascii  "VELKOR ben"
         .byte   0x94
-        .ascii  "tigt mindestens einen 80386-Prozessor.\r\n$"
+        .ascii  "tigt mindestens einen 80386-Prozessor.\r\n"
+        .set    too_old_length, . - too_old_text
+        .ascii  "$"
 
 // ---- from here on a 386 ----
         .arch   i386
