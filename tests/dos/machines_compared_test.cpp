@@ -242,6 +242,7 @@ const Call kCalls[] = {
     {"67", {{1, "42"}}},                    // EMS pages
     {"67", {{1, "46"}}},                    // EMS version
     {"15", {{1, "88"}}},                    // extended memory
+    {"15", {{1, "C0"}}},                    // configuration table: where it lies
     {"17", {{1, "2"}}},                     // printer status of LPT1
     {"10", {{1, "1A"}}},                    // display combination
     {"10", {{1, "F"}}},                     // video mode
