@@ -170,7 +170,7 @@ const Check kChecks[] = {
        if (!r.HasCmos()) return "";
        return r.CmosWord(0x15) == r.m.memory.baseKb ? "" : "CMOS " + std::to_string(r.CmosWord(0x15));
      }},
-    {"15h C0h: a table from an AT or a later XT, and an EBDA where it says so",
+    {"15h C0h: a table with the model byte or carry with AH 80h or 86h, and an EBDA where it says so",
      [](Reading& r) -> std::string {
        Registers c = r.Call(0x15, 0xC000);
        uint32_t table = r.ConfigurationTable();
@@ -322,6 +322,7 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
   struct Fault {
     const char* check;  // the start of the row's text
     std::function<void(sim::Profile&)> make;
+    const char* machine = "vga-at";
   } faults[] = {
       {"the media bytes", [](sim::Profile& p) { std::swap(p.diskette.mediaA, p.diskette.mediaB); }},
       {"the diskette table", [](sim::Profile& p) { p.diskette.parameters[4] = 9; }},
@@ -332,9 +333,12 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
       {"the BIOS functions", [](sim::Profile& p) { p.keyboard.extendedFunctions = false; }},
       {"the EMS page frame", [](sim::Profile& p) { p.memory.emsPageFrame = 0xC000; }},
       {"15h C0h", [](sim::Profile& p) { p.bios.configuration[5] |= 0x04; }},  // an EBDA bit, no EBDA
+      {"15h C0h", [](sim::Profile& p) { p.bios.ebdaSegment = 0x9F80; }, "freedos"},  // not at the top
+      {"15h C0h", [](sim::Profile& p) { p.bios.ebdaKb = 2; }, "freedos"},  // its size byte
+      {"base memory", [](sim::Profile& p) { p.cmos.baseMemoryKb = 639; }, "freedos"},  // CMOS without the EBDA
   };
   for (const Fault& f : faults) {
-    sim::Profile p = *sim::FindProfile("vga-at");
+    sim::Profile p = *sim::FindProfile(f.machine);
     f.make(p);
     for (const Check& c : kChecks) {
       Reading r(p);
