@@ -68,6 +68,17 @@ inline __attribute__((always_inline)) Answer Int(uint16_t ax, uint16_t bx = 0, u
   return a;
 }
 
+// The fourth printer word names the extended BIOS data area: 15h C0h's
+// feature bit, else the segment right above 12h's memory (pages E, F, G).
+inline bool Ebda() {
+  Answer c = Int<0x15>(0xC000);
+  if (!(c.flags & 1) && (c.ax >> 8) == 0 && (c.es | c.bx) != 0 && Peek16(c.es, c.bx) >= 4 &&
+      (Peek8(c.es, static_cast<uint16_t>(c.bx + 5)) & 0x04))
+    return true;
+  uint16_t kb = Int<0x12>(0).ax;
+  return kb < 640 && Peek16(0, 0x040E) == static_cast<uint16_t>(kb * 64u);
+}
+
 // A text as cells in one attribute, made once.
 struct Cells {
   uint8_t len;

@@ -6,7 +6,7 @@ namespace {
 
 struct PageE {
   Cells label[10], source[10];
-  Cells address;
+  Cells address, ebda;
 } e;
 
 const char* const kLabelsE[10] = {
@@ -24,6 +24,7 @@ void Open() {
     Make(e.source[i], kSourcesE[i], high);
   }
   Make(e.address, "                 ", high);
+  Make(e.ebda, "kein Port (EBDA) ", high);
   Frame("S C H N I T T S T E L L E N  -  P O R T A D R E S S E N", true, 8,
         " <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>");
 }
@@ -50,8 +51,9 @@ void Cycle() {
   Row(kRowsE[i], e.label[i], Number(static_cast<uint8_t>((serial >> 9) & 7)), e.source[i]);
   ++i;
   Row(kRowsE[i], e.label[i], Number(static_cast<uint8_t>(Int<0x11>(0).ax >> 14)), e.source[i]);
-  for (i = 2; i < 10; ++i)
+  for (i = 2; i < 9; ++i)
     Row(kRowsE[i], e.label[i], Address(Peek16(0, static_cast<uint16_t>(0x0400 + 2 * (i - 2)))), e.source[i]);
+  Row(kRowsE[9], e.label[9], Ebda() ? e.ebda : Address(Peek16(0, 0x040E)), e.source[9]);
 }
 
 void Key(uint16_t key) {

@@ -18,6 +18,7 @@ const uint16_t kOffsetsF[8] = {0x047C, 0x047D, 0x047E, 0x047F, 0x0478, 0x0479, 0
 struct PageF {
   Cells label[10], source[10];
   InBase byte;
+  Cells ebda;
 } f;
 
 void Open() {
@@ -26,6 +27,7 @@ void Open() {
     Make(f.source[i], kSourcesF[i], high);
   }
   Fit(f.byte, false);
+  Make(f.ebda, "kein Port (EBDA) ", high);
   Frame("S C H N I T T S T E L L E N  -  T I M E O U T", true, 8,
         " <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>");
 }
@@ -33,8 +35,9 @@ void Open() {
 void Cycle() {
   Row(2, f.label[0], Number(static_cast<uint8_t>((Int<0x11>(0).ax >> 9) & 7)), f.source[0]);
   Row(3, f.label[1], Number(static_cast<uint8_t>(Int<0x11>(0).ax >> 14)), f.source[1]);
-  for (uint8_t i = 2; i < 10; ++i)
+  for (uint8_t i = 2; i < 9; ++i)
     Row(kRowsF[i], f.label[i], Format(f.byte, Peek8(0, kOffsetsF[i - 2])), f.source[i]);
+  Row(kRowsF[9], f.label[9], Ebda() ? f.ebda : Format(f.byte, Peek8(0, kOffsetsF[7])), f.source[9]);
 }
 
 void Key(uint16_t key) {

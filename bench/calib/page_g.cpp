@@ -19,6 +19,7 @@ const char* const kSources[4] = {"    LPT1", "    LPT2", "    LPT3", "    LPT4"}
 struct PageG {
   Cells label[4], result[4], source[4];  // the digits at 5 and 9
   Cells legend[2];
+  Cells ebda[2];  // LPT4's row where its word names the EBDA
   Panel left, right;
 } g;
 
@@ -34,6 +35,8 @@ void Open() {
     Make(g.result[i], "         00000000", high);
     Make(g.source[i], kSources[i], high);
   }
+  Make(g.ebda[0], "     kein Port", high);
+  Make(g.ebda[1], "         (EBDA)  ", high);
   Make(g.legend[0], "* wenn 1", high);
   Make(g.legend[1], "* wenn 0", high);
   bitCursor = 1;
@@ -50,6 +53,10 @@ inline uint8_t In(uint16_t port) {
 
 void Cycle() {
   for (uint8_t i = 0; i < 4; ++i) {
+    if (i == 3 && Ebda()) {
+      Row(5, g.ebda[0], g.ebda[1], g.source[3]);
+      continue;
+    }
     uint8_t status = static_cast<uint8_t>(Int<0x17>(0x0200, 0, i).ax >> 8);
     Binary(g.label[i].cell + 5, status == 0x02 ? 0 : status);
     uint16_t table = static_cast<uint16_t>(0x0408 + 2 * i);
