@@ -43,6 +43,7 @@ class Reading {
   uint16_t CmosWord(uint8_t low) { return static_cast<uint16_t>(Cmos(low) | Cmos(static_cast<uint8_t>(low + 1)) << 8); }
   bool HasCmos() { return m.biosClass == BiosClass::kAt || m.biosClass == BiosClass::kEnhancedAt; }
   bool Vector(uint8_t n) { return !pc_.Vector(n).IsNull(); }
+  std::vector<uint32_t> Served() { return pc_.ServedAddresses(); }
 
   uint16_t Equipment() { return Call(0x11, 0).ax; }
   unsigned EquipmentDrives() { return (Equipment() & 1) ? ((Equipment() >> 6) & 3) + 1 : 0; }
@@ -211,6 +212,15 @@ const Check kChecks[] = {
        }
        return "";
      }},
+    {"the BIOS's tables lie apart from the routines the machine serves",
+     [](Reading& r) -> std::string {
+       uint32_t disk = r.Word(0x1E * 4 + 2) * 16u + r.Word(0x1E * 4), config = r.ConfigurationTable();
+       for (uint32_t a : r.Served()) {
+         if (a >= disk && a < disk + 11) return "a routine in the diskette table at " + Hex(a);
+         if (config != 0 && a >= config && a < config + 2 + r.Word(config)) return "a routine in 15h C0h's table at " + Hex(a);
+       }
+       return "";
+     }},
     {"the diskette table's sectors belong to the largest drive",
      [](Reading& r) -> std::string {
        // Where interrupt 1Eh points: DOS's copy at 0522h or the BIOS's own.
@@ -333,6 +343,7 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
       {"the BIOS functions", [](sim::Profile& p) { p.keyboard.extendedFunctions = false; }},
       {"the EMS page frame", [](sim::Profile& p) { p.memory.emsPageFrame = 0xC000; }},
       {"15h C0h", [](sim::Profile& p) { p.bios.configuration[5] |= 0x04; }},  // an EBDA bit, no EBDA
+      {"the BIOS's tables", [](sim::Profile& p) { p.bios.configurationAt = {0xF000, 0xDFF8}; }},  // over E000h
       {"15h C0h", [](sim::Profile& p) { p.bios.ebdaSegment = 0x9F80; }, "freedos"},  // not at the top
       {"15h C0h", [](sim::Profile& p) { p.bios.ebdaKb = 2; }, "freedos"},  // its size byte
       {"base memory", [](sim::Profile& p) { p.cmos.baseMemoryKb = 639; }, "freedos"},  // CMOS without the EBDA
