@@ -8,6 +8,9 @@
 // (--set dosbox.memsize=2, --set dos.ems=false); --before CMD runs a DOS
 // command first, --after CMD one after the run, --print NAME prints the
 // file NAME of C:\ as the run left it; --file NAME=PATH puts the host file PATH into C:\ as NAME.
+// --start YYYY-MM-DD,HH:MM:SS starts the machine's clock there; --cells PREFIX
+// writes each snapshot's 4000 bytes of video memory (character, attribute)
+// to PREFIX-N.bin, the final screen's to PREFIX-final.bin.
 // Steps: a plain word types its characters; esc, enter, up, down, left,
 // right, home, end, pgup, pgdn, ins, del, f1..f10 press a key; idle[:N],
 // wait:MS, snap, break, dosbreak, divide as in DosboxSession; poke:OFF=VAL
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
   bool attrs = false;
   vt::DosboxSession* s = nullptr;
   std::vector<std::string> steps, sets, befores, afters, prints, files;
+  std::string start, cells;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--machine" && i + 1 < argc) machine = argv[++i];
@@ -47,10 +51,21 @@ int main(int argc, char** argv) {
     else if (a == "--after" && i + 1 < argc) afters.push_back(argv[++i]);
     else if (a == "--print" && i + 1 < argc) prints.push_back(argv[++i]);
     else if (a == "--file" && i + 1 < argc) files.push_back(argv[++i]);
+    else if (a == "--start" && i + 1 < argc) start = argv[++i];
+    else if (a == "--cells" && i + 1 < argc) cells = argv[++i];
     else steps.push_back(a);
   }
   s = new vt::DosboxSession(machine);
   s->Cycles(cycles);
+  if (!start.empty()) {
+    unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    if (std::sscanf(start.c_str(), "%u-%u-%u,%u:%u:%u", &y, &mo, &d, &h, &mi, &se) != 6) {
+      std::fprintf(stderr, "--start wants YYYY-MM-DD,HH:MM:SS, not %s\n", start.c_str());
+      return 2;
+    }
+    s->StartAt(static_cast<uint16_t>(y), static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h),
+               static_cast<uint8_t>(mi), static_cast<uint8_t>(se));
+  }
   for (const std::string& set : sets) {
     size_t dot = set.find('.'), eq = set.find('=');
     if (dot == std::string::npos || eq == std::string::npos || eq < dot) {
@@ -91,6 +106,17 @@ int main(int argc, char** argv) {
     else s->Keys(a);
   }
   int code = s->Run(params);
+  auto save = [&](const std::string& name, const vt::Snapshot& n) {
+    std::string bytes;
+    for (int i = 0; i < 80 * 25; ++i) bytes += {static_cast<char>(n.chars[i]), static_cast<char>(n.attrs[i])};
+    std::ofstream out(cells + "-" + name + ".bin", std::ios::binary);
+    out << bytes;
+    if (!out) std::fprintf(stderr, "cannot write %s-%s.bin\n", cells.c_str(), name.c_str());
+  };
+  if (!cells.empty()) {
+    for (size_t i = 0; i < s->snaps().size(); ++i) save(std::to_string(i), s->snap(i));
+    save("final", s->final());
+  }
   for (size_t i = 0; i < s->snaps().size(); ++i) {
     const vt::Snapshot& n = s->snap(i);
     std::printf("snapshot %zu (after %u idle polls):\n%s", i, s->screens()[i].polls, n.Dump().c_str());
