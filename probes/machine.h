@@ -93,6 +93,8 @@ void PortOut(uint16_t port, uint8_t value);
 void CallInterrupt(uint8_t number, Registers& regs);
 // The same for any call at all (page P's, or DOS 2's exec): the handler may
 // come back with a stack of its own (25h and 26h leave the flags on it).
+// The flags pushed for it have IF set, as a program's INT pushes them, even
+// where the caller holds interrupts off; it comes back with them held.
 void CallAnyInterrupt(uint8_t number, Registers& regs);
 // The interrupt called with AX set and every other register zero, as
 // CallInterrupt would; what the handler left in the registers. The probes'

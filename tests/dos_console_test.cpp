@@ -284,13 +284,13 @@ TEST(DosConsole, PageShowsWhatTheConsoleCallsReturn) {
     const char *al, *ah, *flags;
     const char* echo;
   } cases[] = {
-      {{"01h: a key with echo", "21", {{vt::kAH, "1"}}, false, false}, {kX}, "78h", "01h", "0002h", "x"},
-      {{"07h: Ctrl-C a character", "21", {{vt::kAH, "7"}}, false, false}, {kCtrlC}, "03h", "07h", "0002h", ""},
-      {{"08h: the first byte of F1", "21", {{vt::kAH, "8"}}, false, false}, {kF1}, "00h", "08h", "0002h", ""},
-      {{"06h FFh: nothing waits", "21", {{vt::kAH, "6"}, {vt::kDL, "FF"}}, false, false}, {}, "00h", "06h", "0042h", ""},
-      {{"0Bh: nothing waits", "21", {{vt::kAH, "B"}}, false, false}, {}, "00h", "0Bh", "0002h", ""},
-      {{"0Ch 01h", "21", {{vt::kAH, "C"}, {vt::kAL, "1"}}, false, false}, {kA}, "61h", "0Ch", "0002h", "a"},
-      {{"02h: DL written", "21", {{vt::kAH, "2"}, {vt::kDL, "41"}}, false, false}, {}, "41h", "02h", "0002h", "A"},
+      {{"01h: a key with echo", "21", {{vt::kAH, "1"}}, false, false}, {kX}, "78h", "01h", "0202h", "x"},
+      {{"07h: Ctrl-C a character", "21", {{vt::kAH, "7"}}, false, false}, {kCtrlC}, "03h", "07h", "0202h", ""},
+      {{"08h: the first byte of F1", "21", {{vt::kAH, "8"}}, false, false}, {kF1}, "00h", "08h", "0202h", ""},
+      {{"06h FFh: nothing waits", "21", {{vt::kAH, "6"}, {vt::kDL, "FF"}}, false, false}, {}, "00h", "06h", "0242h", ""},
+      {{"0Bh: nothing waits", "21", {{vt::kAH, "B"}}, false, false}, {}, "00h", "0Bh", "0202h", ""},
+      {{"0Ch 01h", "21", {{vt::kAH, "C"}, {vt::kAL, "1"}}, false, false}, {kA}, "61h", "0Ch", "0202h", "a"},
+      {{"02h: DL written", "21", {{vt::kAH, "2"}, {vt::kDL, "41"}}, false, false}, {}, "41h", "02h", "0202h", "A"},
   };
   for (const auto& c : cases) {
     vt::Session s;
@@ -315,7 +315,7 @@ TEST(DosConsole, PageReadsALineAndEndsAsABreakOnCtrlC) {
   line.Key(sim::key::kEscape).Idle().Key(sim::key::kEscape);
   ASSERT_EQ(line.Run(), 0);
   EXPECT_EQ(Output(line.snap(1), kRowAH), Padded("0Ah")) << line.snap(1).Dump();
-  EXPECT_EQ(Output(line.snap(1), kRowFlags), Padded("0002h"));
+  EXPECT_EQ(Output(line.snap(1), kRowFlags), Padded("0202h"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.pc().Raw(0x90000)), 5), "\x08\x02" "ab\r");
   EXPECT_EQ(line.pc().standardOutput, "ab\r");
 

@@ -447,7 +447,7 @@ TEST(InterruptCall, HostileCallsLeaveTheProgramRunning) {
 
   const vt::Snapshot& country = s.snap(0);
   EXPECT_EQ(Output(country, AL), Padded("31h")) << country.Dump();  // country 49
-  EXPECT_EQ(Output(country, FL), Padded("0002h"));  // carry clear; bit 1 set, IF held off around the call
+  EXPECT_EQ(Output(country, FL), Padded("0202h"));  // carry clear; bit 1 and IF set, as the call was made
   EXPECT_EQ(*s.pc().Raw(0x0FFEE), 1);        // the date format, wrapped to the bottom
   EXPECT_EQ(*s.pc().Raw(0x0FFEE + 0x16), ';');  // the list separator
 

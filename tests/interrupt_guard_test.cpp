@@ -28,9 +28,22 @@ std::string Hex(uint16_t v) {
   return b;
 }
 
+// An answer of the machine: the register (0 AX, 1 BX ...) of the call, or
+// -1 where it failed (carry set; for 67h AH not 0).
+int Answer(sim::Pc& pc, uint8_t number, uint16_t ax, int reg) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  pc.Interrupt(number, r);
+  if (number == 0x67 ? r.AH() != 0 : r.Carry()) return -1;
+  return (&r.ax)[reg];
+}
+
 struct MachineState {
   std::vector<uint8_t> vectors;
   uint16_t psp;
+  // DOS's and the BIOS's: the strategy, the UMB link, the pointing device's
+  // status (bit 5: enabled); the EMS pages free and the handles open.
+  int strategy, umbLink, pointing, emsFree, emsHandles;
   uint8_t mode, page, rows;
   uint16_t columns;
   bool blinking;  // 0465h bit 5: attribute bit 7 blinks, not a bright background
@@ -46,7 +59,22 @@ MachineState Read(sim::Pc& pc) {
   m.rows = pc.Read8(0x484);
   m.columns = pc.Read16(0x44A);
   m.blinking = (pc.Read8(0x465) & 0x20) != 0;
+  m.strategy = Answer(pc, 0x21, 0x5800, 0);
+  m.umbLink = Answer(pc, 0x21, 0x5802, 0) & 0xFF;
+  m.pointing = Answer(pc, 0x15, 0xC206, 1) & 0x20;
+  m.emsFree = Answer(pc, 0x67, 0x4200, 1);
+  m.emsHandles = Answer(pc, 0x67, 0x4B00, 1);
   return m;
+}
+
+// The DOS and BIOS settings a call may change, which the guard gives back
+// after every call.
+std::string Settings(const MachineState& m) {
+  return "strategy " + std::to_string(m.strategy) + ", UMB link " + std::to_string(m.umbLink) +
+         ", pointing device " + std::to_string(m.pointing);
+}
+std::string Ems(const MachineState& m) {
+  return std::to_string(m.emsFree) + " pages free, " + std::to_string(m.emsHandles) + " handles";
 }
 
 std::vector<int> ChangedVectors(const MachineState& a, const MachineState& b) {
@@ -74,7 +102,10 @@ TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
     EXPECT_EQ(during.rows, before.rows) << c.what;
     EXPECT_EQ(during.columns, before.columns) << c.what;
     EXPECT_EQ(during.blinking, before.blinking) << c.what;
-    EXPECT_EQ(ChangedVectors(before, Read(s.pc())), std::vector<int>{}) << c.what << ": after the exit";
+    EXPECT_EQ(Settings(during), Settings(before)) << c.what;
+    MachineState after = Read(s.pc());
+    EXPECT_EQ(Ems(after), Ems(before)) << c.what << ": after the exit";
+    EXPECT_EQ(ChangedVectors(before, after), std::vector<int>{}) << c.what << ": after the exit";
     EXPECT_EQ(Read(s.pc()).blinking, before.blinking) << c.what << ": after the exit";
     const vt::Snapshot& f = s.final();
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(f.AttrOf(1, r, 80), 0x07) << c.what << ", row " << r;
@@ -513,6 +544,47 @@ TEST(InterruptGuard, ABreakInsideACallLeavesThroughTheRestoredMachine) {
   EXPECT_EQ(f.Trimmed(2), "  * * * * *   A C H T U N G   * * * * *") << f.Dump();
   EXPECT_EQ(f.Trimmed(10), "  Interner PCode: P");
   EXPECT_EQ(f.AttrOf(1, 25, 80), 0x07);
+}
+
+}  // namespace
+
+namespace {
+
+// Page P's call is an INT as a program makes it: the routine is handed the
+// program's flags with IF set, though VELKOR holds interrupts off around
+// the call, and one that returns with IRET (leaves them alone) gives them
+// back, so the Flags row shows them. The typed Flags are not loaded.
+TEST(InterruptGuard, TheFlagsAfterACallAreTheFlagsItWasMadeWith) {
+  struct Case {
+    const char* what;
+    uint16_t programFlags;
+    bool setsCarry;
+    const char* shown;
+  } cases[] = {
+      {"IRET", 0x0202, false, "0202h"},
+      {"IRET under a memory manager, IOPL 3", 0x3202, false, "3202h"},
+      {"RETF 2 with carry set", 0x0202, true, "0203h"},
+  };
+  for (const Case& c : cases) {
+    sim::Profile profile = sim::DefaultProfile();
+    profile.cpu.flags = c.programFlags;
+    vt::Session s(profile);
+    int handedIn = -1;
+    bool held = false;
+    s.pc().HookInterrupt(0x60, [&](Registers& r) {
+      handedIn = r.flags;
+      held = s.pc().HardwareInterruptsHeld();
+      if (c.setsCarry) r.flags |= Registers::kCarryFlag;
+    });
+    s.Keys("p").Idle().Keys("h").Idle();
+    vt::TypeCall(s, {c.what, "60", {{vt::kFlags, "FFFF"}}, false, false});
+    s.Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run(), 0) << c.what;
+    EXPECT_EQ(handedIn, (c.programFlags | 0x0200)) << c.what;
+    EXPECT_TRUE(held) << c.what << ": VELKOR holds interrupts off around the call";
+    EXPECT_EQ(s.snap(0).Text(40, 23, 5), c.shown) << c.what << "\n" << s.snap(0).Dump();
+    EXPECT_EQ(s.snap(0).Text(15, 23, 5), "FFFFh") << c.what << ": the typed Flags";
+  }
 }
 
 }  // namespace

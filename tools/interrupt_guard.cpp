@@ -83,12 +83,15 @@ const Buffer kBuffers[] = {
     {kEs, kDi, kQueried + 2, 1},  // 67h 4E00h, 4E02h: the page map, as long as 4E03h says
     {kEs, kDi, kOnce, 8},        // 67h 5300h: a handle's name
     {kDs, kDx, kRecords, 1},     // 21h 14h, 21h, 27h: the records read into the DTA
+    {kEs, kDi, kOnce, 4096},     // 67h DE01h: VCPI's page table for the first megabyte
+    {kDs, kSi, kOnce, 24},       // 67h DE01h: three descriptors for the server's GDT
 };
 enum : uint8_t {
   kSectors = kBuffer, kLongSectors, kPacketSectors, kDosSectors, kHandleRead, kLine, kRead, kDirectory, kTransferArea,
   kVideoInfo, kVideoSave, kNewPsp, kPalette, kDacBlock, kVbeInfo, kVbeMode, kFullName, kCountry, kParsedName,
   kMouseState, kCountryRecords, kTempName, kMachineName, kLocalName, kFcb, kDiskPacket,
-  kDriveParameters, kMoveTable, kMoveTarget, kEmsHandles, kEmsMap, kEmsName, kDtaRecords
+  kDriveParameters, kMoveTable, kMoveTarget, kEmsHandles, kEmsMap, kEmsName, kDtaRecords, kPageTable,
+  kDescriptors
 };
 // The sizes asked of the driver before the call: the number, AX and the
 // register of the answer.
@@ -101,7 +104,7 @@ const Query kQueries[] = {
     {0x4B00, 0x67, kBx},  // EMS: open handles
     {0x4E03, 0x67, kAx},  // EMS: a page map's bytes in AL, AH 0
 };
-static_assert(kDtaRecords < kAnyAl, "the kinds of call stay clear of the kAny bits");
+static_assert(kDescriptors < kAnyAl, "the kinds of call stay clear of the kAny bits");
 
 // Every call here is refused with message 20, and only these (besides
 // numbers above FFh and empty vectors).
@@ -134,6 +137,17 @@ const RefusedCall kRefused[] = {
     {0x15, 0x89, kAny, kAlways},
     {0x67, 0x55, kAny, kAlways},
     {0x67, 0x56, kAny, kAlways},
+    {0x67, 0xDE, 0x0C, kAlways},  // VCPI: switch to protected mode
+    // VCPI: the interrupt controllers' vectors moved, the debug registers
+    // loaded; 4 KB pages given with no handle to free them by.
+    {0x67, 0xDE, 0x0B, kAlways},
+    {0x67, 0xDE, 0x09, kAlways},
+    {0x67, 0xDE, 0x04, kAlways},
+    // The pointing device taken from the mouse driver: a handler at a typed
+    // address, the device reset or set up anew.
+    {0x15, 0xC2, 0x07, kAlways},
+    {0x15, 0xC2, 0x01, kAlways},
+    {0x15, 0xC2, 0x05, kAlways},
     // Block for long with no way to break them off.
     {0x15, 0x86, kAny, kLongWait},
     // Arm a write or a call that comes after the call has returned, where
@@ -212,6 +226,8 @@ const RefusedCall kRefused[] = {
     {0x67, 0x4E, 0x00, kEmsMap},
     {0x67, 0x4E, 0x02, kEmsMap},
     {0x67, 0x53, 0x00, kEmsName},
+    {0x67, 0xDE, 0x01, kPageTable},
+    {0x67, 0xDE, 0x01, kDescriptors},
     // Write to or format a disk: typed registers can only destroy its data.
     {0x13, 0x03, kAny, kAlways},  // write sectors
     {0x13, 0x05, kAny, kAlways},  // format track
@@ -397,6 +413,31 @@ void (*previousExitProc)() = 0;
 // back.
 bool settingsCall;
 uint16_t savedSettings[2];  // the words at 0487h and 0488h
+// DOS's UMB link (5802h) and allocation strategy (5800h), as AL gives
+// them; FFFFh where DOS has no such call.
+uint16_t savedDos[2];
+// 15h C2h calls: bit 5 of the pointing device's status (C206h BH 00h),
+// whether it is enabled; FFh where the BIOS does not tell.
+uint8_t savedPointing;
+
+uint8_t PointingEnabled() {
+  Registers r = ZeroRegisters();
+  r.ax = 0xC206;
+  CallInterrupt(0x15, r);
+  return r.Carry() ? 0xFF : r.BL() & 0x20;
+}
+
+void SaveState(uint8_t number, uint8_t ah) {
+  savedPsp = CurrentPsp();
+  savedVideo = CurrentVideo();
+  savedSettings[0] = PeekWord(0, 0x487);
+  savedSettings[1] = PeekWord(0, 0x488);
+  for (uint8_t i = 0; i < 2; ++i) {
+    Registers r = CallWithAx(0x21, static_cast<uint16_t>(0x5802 - 2 * i));
+    savedDos[i] = r.Carry() ? 0xFFFF : r.AL();
+  }
+  savedPointing = number == 0x15 && ah == 0xC2 ? PointingEnabled() : 0xFF;
+}
 
 void RestoreState() {
   RestoreVectorTable();
@@ -407,11 +448,65 @@ void RestoreState() {
     RestoreVectorTable();  // the mode set points 43h at a font of its own
   }
   RestorePsp(savedPsp);
+  // The link first: a strategy that names the upper memory needs it.
+  for (uint8_t i = 0; i < 2; ++i) {
+    uint16_t get = static_cast<uint16_t>(0x5802 - 2 * i);
+    if (savedDos[i] != 0xFFFF && CallWithAx(0x21, get).AL() != savedDos[i]) {
+      Registers r = ZeroRegisters();
+      r.ax = static_cast<uint16_t>(get + 1);
+      r.bx = savedDos[i];
+      CallDos(r);
+    }
+  }
+  if (savedPointing != 0xFF && PointingEnabled() != savedPointing) {
+    Registers r = ZeroRegisters();
+    r.ax = 0xC200;
+    r.bx = savedPointing ? 0x0100 : 0;
+    CallInterrupt(0x15, r);
+  }
 }
 
 void GuardExit() {
   RestoreState();
   ExitProc = previousExitProc;
+}
+
+// The EMS handles open before page P's first call of 67h: every other one
+// that is open when VELKOR ends was made by a call through P (43h, 5Ah,
+// 51h of a new one) and is freed then.
+uint8_t knownHandles[32];
+bool handlesKnown;
+void (*exitBeforeHandles)() = 0;
+
+bool HandleOpen(uint8_t handle) {
+  Registers r = ZeroRegisters();
+  r.ax = 0x4C00;  // the handle's pages: 83h where there is no such handle
+  r.dx = handle;
+  CallInterrupt(0x67, r);
+  return r.AH() == 0;
+}
+
+void FreeNewHandles() {
+  for (uint8_t h = 1; h != 0xFF; ++h) {
+    if (knownHandles[h >> 3] & (1 << (h & 7)) || !HandleOpen(h)) continue;
+    Registers r = ZeroRegisters();
+    r.ax = 0x4500;
+    r.dx = h;
+    CallInterrupt(0x67, r);
+  }
+  handlesKnown = false;
+  ExitProc = exitBeforeHandles;
+}
+
+void NoteHandles() {
+  if (handlesKnown) return;
+  handlesKnown = true;
+  for (uint8_t h = 1; h != 0xFF; ++h) {
+    uint8_t bit = static_cast<uint8_t>(1 << (h & 7));
+    knownHandles[h >> 3] = static_cast<uint8_t>(HandleOpen(h) ? knownHandles[h >> 3] | bit : knownHandles[h >> 3] & ~bit);
+  }
+  exitBeforeHandles = ExitProc;
+  ExitProc = FreeNewHandles;
 }
 
 }  // namespace
@@ -431,11 +526,9 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs) {
 }
 
 void GuardedCall(uint8_t number, Registers& regs) {
-  savedPsp = CurrentPsp();
-  savedVideo = CurrentVideo();
-  savedSettings[0] = PeekWord(0, 0x487);
-  savedSettings[1] = PeekWord(0, 0x488);
   uint8_t ah = regs.AH();
+  if (number == 0x67) NoteHandles();
+  SaveState(number, ah);
   settingsCall = number == 0x10 && (static_cast<uint8_t>(ah - 0x0B) <= 7 || regs.ax == 0x1C02 || regs.ax == 0x1A01);
   previousExitProc = ExitProc;
   ExitProc = GuardExit;

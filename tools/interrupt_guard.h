@@ -12,5 +12,8 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs);
 
 // Calls the interrupt and puts back what it may have changed of VELKOR's
 // state: the whole vector table (VELKOR's hooks with it), the current PSP,
-// and the video mode, page and geometry. The caller redraws the screen.
+// and the video mode, page and geometry; and of DOS's and the BIOS's: the
+// allocation strategy, the UMB link, whether the pointing device is
+// enabled. EMS handles its calls open are freed when VELKOR ends. The
+// caller redraws the screen.
 void GuardedCall(uint8_t number, Registers& regs);

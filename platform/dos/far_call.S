@@ -14,7 +14,11 @@
 //
 // Both gates push the flags as INT does (a routine that returns with RETF
 // leaves them behind, which the reload of ESP drops); the interrupt gate
-// also enters with IF clear, as INT does.
+// also enters with IF clear, as INT does. This gate pushes them with IF set
+// whatever ours are, as a program that runs with interrupts on has them, so
+// a routine that returns with IRET gives back the flags it was called with;
+// ours (page P holds interrupts off around the call) are held again at
+// once after it.
 
         .code16gcc
         .text
@@ -36,9 +40,12 @@
 .endm
 // The flags the routine finds pushed (status and trap clear), and on top of
 // them the flags it runs with (those, ANDed with mask).
-.macro ENTRY_FLAGS mask
+.macro ENTRY_FLAGS mask, set=0
         pushfw
         andw    $~(STATUS_FLAGS | TRAP_FLAG), (%esp)
+.if \set
+        orw     $\set, (%esp)
+.endif
         pushw   (%esp)
         andw    \mask, (%esp)
 .endm
@@ -69,7 +76,7 @@
         .globl  InterruptGate, InvokeFarCall
 
 InvokeFarCall:
-        movw    $0xFFFF, %cx            // the routine runs with IF as ours
+        movw    $0xFFFF, %cx            // the routine runs with interrupts on, as VELKOR does
         jmp     gate
 // EAX = the vector's number (AL), EDX = the record. One 32-bit read takes
 // the vector whole (offset low, segment high, as the gate wants it), so no
@@ -89,7 +96,7 @@ gate:
         movw    %ss, %cs:saved_ss
         movl    %esp, %cs:saved_esp
         movw    %dx, %bx
-        ENTRY_FLAGS %cx
+        ENTRY_FLAGS %cx, INTERRUPT_FLAG
         LOAD_RECORD
         popfw
         lcallw  *%cs:target
@@ -98,9 +105,10 @@ gate:
         // is our DS.
         movw    %cs:saved_ss, %ss
         movl    %cs:saved_esp, %esp
-        xchgw   %bx, (%esp)             // the record for the routine's BX
-        STORE_RECORD
         pushfw                          // the flags the routine returned
+        cli                             // ours again from here on
+        xchgw   %bx, 2(%esp)            // the record for the routine's BX
+        STORE_RECORD
         popw    %ss:18(%bx)
         popw    %ss:2(%bx)
         movw    %ss, %ax

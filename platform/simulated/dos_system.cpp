@@ -25,6 +25,7 @@ const uint32_t kCurrentDrive = kVariables + 2;
 const uint32_t kSwitchChar = kVariables + 3;
 const uint32_t kStrategy = kVariables + 4;  // word
 const uint32_t kCurrentPsp = kVariables + 6;  // word
+const uint32_t kUmbLink = kVariables + 8;     // 5802h's AL
 
 const FarAddress kListOfLists = {0x0100, 0x0102};
 const uint32_t kLists = Pc::Linear(kListOfLists.segment, kListOfLists.offset);
@@ -323,6 +324,15 @@ void InstallDosSystem(Pc& pc) {
     }
     if (r.AL() == 0x01 && ValidStrategy(r.bx)) {
       pc.Write16(kStrategy, r.bx);
+      return Succeed(r);
+    }
+    // DOS 5's link of the upper memory blocks to the chain.
+    if (r.AL() == 0x02 && Version(pc) >= 500) {
+      r.SetAL(pc.Read8(kUmbLink));
+      return Succeed(r);
+    }
+    if (r.AL() == 0x03 && Version(pc) >= 500 && r.bx <= 1) {
+      pc.Write8(kUmbLink, static_cast<uint8_t>(r.bx));
       return Succeed(r);
     }
     Fail(r, kInvalidFunction);

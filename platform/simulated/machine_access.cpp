@@ -94,7 +94,7 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
 uint8_t PortIn(uint16_t port) { return current->In(port); }
 void PortOut(uint16_t port, uint8_t value) { current->Out(port, value); }
 void CallInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number, regs); }
-void CallAnyInterrupt(uint8_t number, Registers& regs) { CallInterrupt(number, regs); }
+void CallAnyInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number, regs, true); }
 
 Registers CallWithAx(uint8_t number, uint16_t ax) {
   Registers r = ZeroRegisters();

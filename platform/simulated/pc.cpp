@@ -135,17 +135,20 @@ uint16_t Pc::CallerFlags() const {
   return interruptsHeld_ ? static_cast<uint16_t>(profile_.cpu.flags & ~0x0200) : profile_.cpu.flags;
 }
 
-void Pc::Interrupt(uint8_t number, Registers& regs) {
+void Pc::Interrupt(uint8_t number, Registers& regs, bool asProgram) {
   ++interruptCalls[number];
-  regs.flags = CallerFlags();
+  uint16_t flags = asProgram ? static_cast<uint16_t>(profile_.cpu.flags | 0x0200) : CallerFlags();
+  regs.flags = flags;
   SyncTicks();
   FarAddress v = Vector(number);
   if (v.IsNull()) return;
-  FarCall(v, regs);
+  Call(v, regs, flags);
 }
 
-void Pc::FarCall(FarAddress routine, Registers& regs) {
-  regs.flags = CallerFlags();
+void Pc::FarCall(FarAddress routine, Registers& regs) { Call(routine, regs, CallerFlags()); }
+
+void Pc::Call(FarAddress routine, Registers& regs, uint16_t flags) {
+  regs.flags = flags;
   auto it = services_.find(Linear(routine.segment, routine.offset));
   if (it == services_.end()) return;  // nothing there: registers come back unchanged
   Handler handler = it->second;  // a copy: the handler may serve new routines

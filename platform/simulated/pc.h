@@ -65,7 +65,9 @@ class Pc {
   FarAddress ServeDosRoutine(Handler handler, uint8_t returnOpcode);
   void SetVector(uint8_t number, FarAddress at);
   FarAddress Vector(uint8_t number);
-  void Interrupt(uint8_t number, Registers& regs);
+  // asProgram: the flags handed in have IF set, as a program's INT pushes
+  // them, even while the caller holds interrupts off.
+  void Interrupt(uint8_t number, Registers& regs, bool asProgram = false);
   void FarCall(FarAddress routine, Registers& regs);
   // The linear addresses that handlers serve, in ascending order.
   std::vector<uint32_t> ServedAddresses() const;
@@ -114,6 +116,7 @@ class Pc {
   void RaiseHardwareInterrupt(std::function<void()> event);
   bool HardwareInterruptsHeld() const { return interruptsHeld_; }
   uint16_t CallerFlags() const;
+  void Call(FarAddress routine, Registers& regs, uint16_t flags);
   // A test's hardware interrupt, raised right after the program's next read
   // of memory.
   std::function<void()> interruptAfterRead;

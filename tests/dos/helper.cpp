@@ -52,7 +52,29 @@ Registers Dos(uint16_t ax) {
 // Exec under DOS 2 comes back with a stack of its own.
 void Call(Registers& r) { CallAnyInterrupt(0x21, r); }
 
+uint16_t Answer(uint8_t number, uint16_t ax, uint16_t bx, bool bl) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  r.bx = bx;
+  FarAddress v = ReadVector(number);
+  if (v.segment == 0 && v.offset == 0) return 0xFFFF;
+  CallInterrupt(number, r);
+  if (number == 0x67) return r.AH() != 0 ? 0xFFFF : r.bx;
+  if (r.Carry()) return 0xFFFF;
+  return bl ? r.BL() & 0x20 : r.ax;
+}
+
+void ReadDosState(DosState& d) {
+  d.emsFreePages = Answer(0x67, 0x4200, 0, false);
+  d.emsHandles = Answer(0x67, 0x4B00, 0, false);
+  d.strategy = Answer(0x21, 0x5800, 0, false);
+  d.umbLink = Answer(0x21, 0x5802, 0, false);
+  if (d.umbLink != 0xFFFF) d.umbLink &= 0xFF;
+  d.pointing = Answer(0x15, 0xC206, 0, true);
+}
+
 void CaptureScreen(Screen& s) {
+  ReadDosState(s.dos);
   s.mode = PeekByte(kBios, 0x49);
   s.segment = s.mode == 7 ? 0xB000 : 0xB800;
   s.columns = static_cast<uint8_t>(PeekWord(kBios, 0x4A));

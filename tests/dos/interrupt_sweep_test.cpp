@@ -53,10 +53,20 @@ Plan Split(const std::vector<const vt::TypedCall*>& calls, size_t perRun, const 
   return plan;
 }
 
+// What DOS and the BIOS keep of the machine: the EMS pages and handles
+// (withEms), the allocation strategy, the UMB link, the pointing device.
+std::string DosState(const vtdos::DosState& d, bool withEms) {
+  std::string t = "strategy " + Hex(d.strategy, 4) + " UMB link " + Hex(d.umbLink, 4) + " pointing device " +
+                  Hex(d.pointing, 4);
+  if (withEms) t += " EMS free " + Hex(d.emsFreePages, 4) + " handles " + Hex(d.emsHandles, 4);
+  return t;
+}
+
 void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& calls) {
   std::string first = calls.front()->what;
   EXPECT_EQ(run.ExitCode(), 0) << "run from " << first << "\n" << run.final.Dump();
   EXPECT_EQ(run.ChangedVectors(), std::vector<int>{}) << "run from " << first;
+  EXPECT_EQ(DosState(run.result.final.dos, true), DosState(run.result.start.dos, true)) << "run from " << first;
   EXPECT_EQ(run.result.final.modeControl & 0x20, run.result.start.modeControl & 0x20)
       << "run from " << first << ": the blinking after the exit";
   for (int r = 1; r <= 25; ++r) {
@@ -67,6 +77,7 @@ void CheckRun(const vt::DosRun& run, const std::vector<const vt::TypedCall*>& ca
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(run.screens[i + 1].mode, 3) << calls[i]->what;
     EXPECT_EQ(run.screens[i + 1].modeControl & 0x20, run.screens[0].modeControl & 0x20) << calls[i]->what;
+    EXPECT_EQ(DosState(run.screens[i + 1].dos, false), DosState(run.result.start.dos, false)) << calls[i]->what;
     EXPECT_EQ(vt::PageProblems(run.snaps[0], run.snaps[i + 1], calls[i]->refused), "") << calls[i]->what;
   }
 }

@@ -58,6 +58,15 @@ struct __attribute__((packed)) ScriptHeader {
   char notReadyDrive;  // when not 0: a DOS open on this drive letter meets a critical error
 };
 
+// What DOS and the BIOS keep that a program can change and must give back.
+struct __attribute__((packed)) DosState {
+  uint16_t emsFreePages;   // 67h 42h BX; FFFFh without EMS
+  uint16_t emsHandles;     // 67h 4Bh BX; FFFFh without EMS
+  uint16_t strategy;       // 21h 5800h AX; FFFFh where refused
+  uint16_t umbLink;        // 21h 5802h AL; FFFFh where refused
+  uint16_t pointing;       // 15h C206h BH 00h: BL bit 5, the device enabled; FFFFh where refused
+};
+
 struct __attribute__((packed)) Screen {
   uint16_t segment;  // the text screen the BIOS mode names (B800h, B000h)
   uint8_t mode;      // BIOS video mode
@@ -81,6 +90,7 @@ struct __attribute__((packed)) Screen {
   uint8_t palette[17];
   uint8_t dac7[3];
   uint8_t clocking, characterMaps;
+  DosState dos;
   // Character, attribute, from the page's start (row-major in the screen's
   // own columns).
   uint8_t cells[80 * 25 * 2];

@@ -100,4 +100,25 @@ TEST(DosboxInterruptCall, RunsBiosAndDosAndRefusesTheTerminateInterrupt) {
   EXPECT_TRUE(s.ChangedVectors().empty());
 }
 
+// Interrupts 11h and 12h of DOSBox's BIOS return with IRET and leave the
+// flags alone: page P shows the flags the call was made with, IF set as a
+// program's INT pushes them (VELKOR holds interrupts off around the call),
+// the status flags clear, the typed Flags not loaded. DOSBox's real mode
+// keeps IOPL 3 and NT set in every flags word, 7000h.
+TEST(DosboxInterruptCall, TheFlagsAfterACallThatReturnsWithIretAreTheFlagsItWasMadeWith) {
+  vt::DosboxSession s;
+  s.Keys("p").Idle().Keys("h");
+  for (const char* number : {"11", "12"}) {
+    s.Keys("r");
+    s.Key(sim::key::kEnd).Idle().Key(kEnter).Keys("FFFF").Key(kEnter).Idle();  // Flags
+    s.Keys(std::string("i") + number + "\r").Idle().Key(kF10).Idle().Snap();
+  }
+  s.Key(kEscape).Idle().Key(kEscape);
+  EXPECT_EQ(s.Run(), 0);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(Output(s.snap(i), 23), Padded("7202h")) << s.snap(i).Dump();
+    EXPECT_EQ(s.snap(i).Text(15, 23, 5), "FFFFh") << "the typed Flags";
+  }
+}
+
 }  // namespace
