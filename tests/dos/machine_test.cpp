@@ -7,6 +7,8 @@ void TestInterrupt();
 void TestFarRoutine();
 void TestRetfHandler();
 void TestOtherStackHandler();
+void TestUntidyRetf();
+void TestUntidyIret();
 extern uint8_t seen[];  // in the code segment
 }
 
@@ -116,6 +118,30 @@ void Gates() {
     asm volatile("movw %%ds, %0\n\tmovw %%es, %1" : "=r"(ds), "=r"(es));
     Check(ds == DataSegment() && es == DataSegment(), "DS and ES after an odd return", es, ds);
     Check((Flags() & kIf) != 0, "IF after an odd return", Flags());
+  }
+
+  // Handlers that leave ESP's upper half, DF and IF as no caller may find
+  // them: every gate gives back ours (compiled code addresses the stack
+  // through ESP, string moves count on DF clear).
+  void (*const untidy[])() = {TestUntidyRetf, TestUntidyIret};
+  const char* const gateNames[] = {"CallInterrupt", "CallAnyInterrupt", "CallWithAx"};
+  for (void (*handler)() : untidy) {
+    WriteVector(kTestVector, FarAddress{CodeSegment(), Offset(handler)});
+    for (unsigned g = 0; g < 3; ++g) {
+      canary = 0xC0DE;
+      r = Sample();
+      if (g < 2) gates[g](kTestVector, r);
+      else r = CallWithAx(kTestVector, 0xA001);
+      uint32_t esp;
+      uint16_t flags = Flags();
+      asm volatile("movl %%esp, %0" : "=r"(esp));
+      Check((esp >> 16) == 0, gateNames[g], static_cast<uint16_t>(esp >> 16), 0);
+      Check((flags & 0x0400) == 0, "DF clear after an untidy handler", flags, g);
+      Check((flags & kIf) != 0, "IF after an untidy handler", flags, g);
+      for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
+      Check((r.flags & kCarry) != 0, "carry back from an untidy handler", r.flags, g);
+      Check(canary == 0xC0DE, "DS after an untidy handler");
+    }
   }
 
   // An empty vector: nothing happens.

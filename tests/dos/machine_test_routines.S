@@ -82,3 +82,35 @@ TestOtherStackHandler:
 return_to:      .long 0
 other_stack:    .skip 64
 other_stack_top:
+
+// Handlers that leave the CPU untidy: ESP's upper half set (real-mode code
+// addresses the stack with SP and never sees it), the direction flag set
+// and IF changed, through RETF 2 (the flags as the routine left them) or by
+// writing the flags IRET takes.
+        .globl  TestUntidyRetf, TestUntidyIret
+
+.macro HIGH_ESP
+        rorl    $16, %esp
+        movw    $0x1234, %sp
+        rorl    $16, %esp
+.endm
+
+TestUntidyRetf:
+        NOTE
+        ANSWER
+        cli
+        HIGH_ESP                        // ROR changes the carry
+        std
+        stc
+        lretw   $2
+
+TestUntidyIret:
+        NOTE
+        pushw   %bp
+        movw    %sp, %bp
+        orw     $0x0401, 6(%bp)         // DF and carry set,
+        andw    $~0x0200, 6(%bp)        // IF clear on return
+        popw    %bp
+        ANSWER
+        HIGH_ESP
+        iretw
