@@ -392,12 +392,25 @@ void RestoreVectorTable() {
   }
 }
 
-void RestorePsp(uint16_t psp) {
-  if (CurrentPsp() == psp) return;
+// A call with AX and BX set, every other register zero.
+void CallAxBx(uint8_t number, uint16_t ax, uint16_t bx) {
   Registers r = ZeroRegisters();
-  r.ax = 0x5000;
-  r.bx = psp;
-  CallDos(r);
+  r.ax = ax;
+  r.bx = bx;
+  CallInterrupt(number, r);
+}
+
+// AH of the EMS function in AX for the handle in DX.
+uint8_t EmsStatus(uint16_t ax, uint8_t handle) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  r.dx = handle;
+  CallInterrupt(0x67, r);
+  return r.AH();
+}
+
+void RestorePsp(uint16_t psp) {
+  if (CurrentPsp() != psp) CallAxBx(0x21, 0x5000, psp);
 }
 
 // VELKOR's state before the call that runs, for the way back and for an
@@ -416,15 +429,14 @@ uint16_t savedSettings[2];  // the words at 0487h and 0488h
 // DOS's UMB link (5802h) and allocation strategy (5800h), as AL gives
 // them; FFFFh where DOS has no such call.
 uint16_t savedDos[2];
-// 15h C2h calls: bit 5 of the pointing device's status (C206h BH 00h),
-// whether it is enabled; FFh where the BIOS does not tell.
-uint8_t savedPointing;
+// 15h C2h calls: whether the pointing device is enabled (bit 5 of its
+// status, C206h BH 00h), as C200h's BH sets it; FFFFh where the BIOS does
+// not tell.
+uint16_t savedPointing;
 
-uint8_t PointingEnabled() {
-  Registers r = ZeroRegisters();
-  r.ax = 0xC206;
-  CallInterrupt(0x15, r);
-  return r.Carry() ? 0xFF : r.BL() & 0x20;
+uint16_t PointingEnabled() {
+  Registers r = CallWithAx(0x15, 0xC206);
+  return r.Carry() ? 0xFFFF : static_cast<uint16_t>((r.BL() & 0x20) << 3);
 }
 
 void SaveState(uint8_t number, uint8_t ah) {
@@ -436,7 +448,7 @@ void SaveState(uint8_t number, uint8_t ah) {
     Registers r = CallWithAx(0x21, static_cast<uint16_t>(0x5802 - 2 * i));
     savedDos[i] = r.Carry() ? 0xFFFF : r.AL();
   }
-  savedPointing = number == 0x15 && ah == 0xC2 ? PointingEnabled() : 0xFF;
+  savedPointing = number == 0x15 && ah == 0xC2 ? PointingEnabled() : 0xFFFF;
 }
 
 void RestoreState() {
@@ -449,21 +461,9 @@ void RestoreState() {
   }
   RestorePsp(savedPsp);
   // The link first: a strategy that names the upper memory needs it.
-  for (uint8_t i = 0; i < 2; ++i) {
-    uint16_t get = static_cast<uint16_t>(0x5802 - 2 * i);
-    if (savedDos[i] != 0xFFFF && CallWithAx(0x21, get).AL() != savedDos[i]) {
-      Registers r = ZeroRegisters();
-      r.ax = static_cast<uint16_t>(get + 1);
-      r.bx = savedDos[i];
-      CallDos(r);
-    }
-  }
-  if (savedPointing != 0xFF && PointingEnabled() != savedPointing) {
-    Registers r = ZeroRegisters();
-    r.ax = 0xC200;
-    r.bx = savedPointing ? 0x0100 : 0;
-    CallInterrupt(0x15, r);
-  }
+  for (uint8_t i = 0; i < 2; ++i)
+    if (savedDos[i] != 0xFFFF) CallAxBx(0x21, static_cast<uint16_t>(0x5803 - 2 * i), savedDos[i]);
+  if (savedPointing != 0xFFFF && PointingEnabled() != savedPointing) CallAxBx(0x15, 0xC200, savedPointing);
 }
 
 void GuardExit() {
@@ -474,26 +474,13 @@ void GuardExit() {
 // The EMS handles open before page P's first call of 67h: every other one
 // that is open when VELKOR ends was made by a call through P (43h, 5Ah,
 // 51h of a new one) and is freed then.
-uint8_t knownHandles[32];
+bool knownHandles[255];
 bool handlesKnown;
 void (*exitBeforeHandles)() = 0;
 
-bool HandleOpen(uint8_t handle) {
-  Registers r = ZeroRegisters();
-  r.ax = 0x4C00;  // the handle's pages: 83h where there is no such handle
-  r.dx = handle;
-  CallInterrupt(0x67, r);
-  return r.AH() == 0;
-}
-
 void FreeNewHandles() {
-  for (uint8_t h = 1; h != 0xFF; ++h) {
-    if (knownHandles[h >> 3] & (1 << (h & 7)) || !HandleOpen(h)) continue;
-    Registers r = ZeroRegisters();
-    r.ax = 0x4500;
-    r.dx = h;
-    CallInterrupt(0x67, r);
-  }
+  for (uint8_t h = 1; h != 0xFF; ++h)
+    if (!knownHandles[h] && EmsStatus(0x4C00, h) == 0) EmsStatus(0x4500, h);
   handlesKnown = false;
   ExitProc = exitBeforeHandles;
 }
@@ -501,10 +488,8 @@ void FreeNewHandles() {
 void NoteHandles() {
   if (handlesKnown) return;
   handlesKnown = true;
-  for (uint8_t h = 1; h != 0xFF; ++h) {
-    uint8_t bit = static_cast<uint8_t>(1 << (h & 7));
-    knownHandles[h >> 3] = static_cast<uint8_t>(HandleOpen(h) ? knownHandles[h >> 3] | bit : knownHandles[h >> 3] & ~bit);
-  }
+  // 4Ch, a handle's pages, answers AH 00h for an open one.
+  for (uint8_t h = 1; h != 0xFF; ++h) knownHandles[h] = EmsStatus(0x4C00, h) == 0;
   exitBeforeHandles = ExitProc;
   ExitProc = FreeNewHandles;
 }
