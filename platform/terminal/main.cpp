@@ -96,7 +96,7 @@ void PrintHelp() {
       "  /D oder -D      zeigt vor jedem Leseschritt seine Nummer (Testmodus)\n"
       "  --report, /R    schreibt den Bericht aller Seiten auf die Standardausgabe\n"
       "  /X oder -X      nimmt die erweiterten Seiten (R bis Z) in Menü und Bericht auf\n"
-      "  --version       zeigt die Version\n"
+      "  --version       zeigt Version und Lizenz\n"
       "  --help          zeigt diese Hilfe\n");
 }
 
