@@ -8,6 +8,8 @@
 #include "pages/special_keys_page.h"
 #include "pages/status_pages.h"
 #include "pages/video_page.h"
+#include "pages/processor_page.h"
+#include "pages/vesa_page.h"
 #include "pages/operating_system.h"
 #include "pages/port_pages.h"
 #include "pages/diskette_page.h"
@@ -47,6 +49,8 @@ const PageEntry kPageTable[] = {
     {' ', ShowInformation, 0},
     // The extended pages, after all others: /X opens them, the report
     // writes them last.
+    {'R', ProcessorPage, 0, true},
+    {'V', VesaPage, 0, true},
 };
 const uint8_t kEntries = sizeof kPageTable / sizeof kPageTable[0];
 

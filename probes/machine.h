@@ -105,13 +105,40 @@ void CallFar(FarAddress routine, Registers& regs);
 
 // A buffer in the machine's own memory for records that services fill.
 // It holds at least kScratchSize bytes and is the same for the whole run.
-const uint16_t kScratchSize = 256;
+const uint16_t kScratchSize = 512;  // a VBE 2.0 information block
 FarAddress ScratchArea();
 
 // Holds the machine's interrupts off around a read-modify-write; the token
 // from Hold goes back to Release, which restores the previous state.
 uint16_t HoldInterrupts();
 void ReleaseInterrupts(uint16_t token);
+
+// The processor and what belongs to it (the extended pages): on DOS the
+// instruction tests run, on the simulated PC its description answers.
+// The class the tests tell: the flags from the 80286 on (AC for the 80486,
+// ID for CPUID), below it the shift-count masking (80186), NEC's own
+// instructions (V20, V30) and the prefetch queue (8088 against 8086).
+enum : uint8_t {
+  kCpu8088, kCpu8086, kCpuV20, kCpuV30, kCpu80188, kCpu80186, kCpu80286, kCpu80386, kCpu80486, kCpuCpuid
+};
+uint8_t ProcessorClass();
+struct CpuidAnswer {
+  uint32_t eax, ebx, ecx, edx;
+};
+// Only on a processor of the CPUID class.
+CpuidAnswer Cpuid(uint32_t leaf);
+// SMSW (not privileged, so it tells virtual-8086 mode too); only from the
+// 80286 on.
+uint16_t MachineStatusWord();
+// The coprocessor tests in their no-wait forms, only where the EM bit is
+// clear (else the first of them traps to interrupt 07h): 0 none, 1 one
+// with projective infinity (8087, 80287), 2 affine (80387 and later).
+uint8_t CoprocessorTest();
+// The processor's clock in kHz, measured against the timer tick: by the
+// time-stamp counter where timeStamp, by a timed loop of the class otherwise.
+uint32_t MeasureClockKhz(uint8_t processorClass, bool timeStamp);
+// Whether the A20 line is on: FFFFh:0010h + x is then not 0000h:x.
+bool A20LineOn();
 
 // Block work on VELKOR's own memory, each machine doing it its fastest way
 // (string instructions on the PC), for the table's images.

@@ -207,6 +207,46 @@ DisketteProfile DeriveDiskette(const Machine& m) {
   return d;
 }
 
+// What page R's tests find. CPUID's FPU bit follows the coprocessor, as
+// the equipment word's does; a 386 or later with EMM386 runs DOS in
+// virtual-8086 mode (SMSW bit 0); the 387 and the 486 set ET (bit 4).
+ProcessorProfile DeriveProcessor(const Machine& m) {
+  const ProcessorDescription& d = m.processorDetails;
+  ProcessorProfile p;
+  static const uint8_t kClasses[] = {kCpu8088, kCpu80286, kCpu80386, kCpu80486};
+  p.cls = d.vendor.empty() ? kClasses[static_cast<int>(m.processor)] : static_cast<uint8_t>(kCpuCpuid);
+  bool at386 = m.processor >= Processor::k80386;
+  p.coprocessorTest = !m.coprocessor ? 0 : at386 ? 2 : 1;
+  p.statusWord = m.processor == Processor::k80286 ? 0xFFF0 : 0x0000;
+  if (at386 && (m.coprocessor || m.processor == Processor::k80486)) p.statusWord |= 0x0010;
+  if (d.emulatedFpu) p.statusWord |= 0x0004;
+  if (at386 && m.memory.ems && !m.quirks.emsWithoutMonitor) p.statusWord |= 0x0001;
+  if (m.processor == Processor::k8088) p.statusWord = 0;
+  if (m.quirks.statusWord >= 0) p.statusWord = static_cast<uint16_t>(m.quirks.statusWord);
+  p.clockKhz = d.clockKhz;
+  p.a20 = m.dosSettings.high && m.dos.major >= 5;  // HIMEM leaves it off unless DOS lives above 1 MB
+  p.dosInHma = p.a20 || (m.quirks.hmaClaimed && m.dos.major >= 5);
+  if (p.cls == kCpuCpuid) {
+    auto word = [&](const std::string& t, size_t at) {
+      uint32_t w = 0;
+      for (size_t i = 0; i < 4; ++i)
+        w |= static_cast<uint32_t>(at + i < t.size() ? static_cast<uint8_t>(t[at + i]) : 0) << (8 * i);
+      return w;
+    };
+    p.cpuid.push_back({0, CpuidAnswer{1, word(d.vendor, 0), word(d.vendor, 8), word(d.vendor, 4)}});
+    p.cpuid.push_back({1, CpuidAnswer{d.signature, 0, d.features2, d.features | (m.coprocessor ? 1u : 0u)}});
+    if (!d.brand.empty()) {
+      p.cpuid.push_back({0x80000000u, CpuidAnswer{0x80000004u, 0, 0, 0}});
+      for (uint32_t i = 0; i < 3; ++i) {
+        size_t at = 16 * i;
+        p.cpuid.push_back({0x80000002u + i, CpuidAnswer{word(d.brand, at), word(d.brand, at + 4),
+                                                        word(d.brand, at + 8), word(d.brand, at + 12)}});
+      }
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 Profile Derive(const Machine& m) {
@@ -227,6 +267,8 @@ Profile Derive(const Machine& m) {
   p.resident = m.resident;
   // An 8088 or 8086 reads FLAGS bits 12-15 as 1.
   p.cpu.flags = static_cast<uint16_t>((m.processor == Processor::k8088 ? 0xF202 : 0x0202) | m.quirks.extraFlags);
+  p.processor = DeriveProcessor(m);
+  if (m.video.adapter == Adapter::kVga) p.vbe = m.video.vbe;
   return p;
 }
 

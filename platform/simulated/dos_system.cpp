@@ -2,7 +2,7 @@
 // list of lists, memory arena and the time stamp of the standard handles.
 //
 // Memory of the simulated DOS, above the machine's scratch area (0060h:0000h,
-// 256 bytes) and the service routine stubs (0060h:0400h upwards, 4 bytes each):
+// 512 bytes) and the service routine stubs (0060h:0400h upwards, 4 bytes each):
 //   0100h:0000h  DOS variables: break, verify, current drive, switch
 //                character, allocation strategy, current PSP (layout below)
 //   0100h:0100h  segment of the first memory control block, then the list
@@ -273,6 +273,14 @@ void InstallDosSystem(Pc& pc) {
       case 0x05:
         if (Version(pc) >= 400) {
           r.SetDL(pc.Read8(kLists + kBootDriveOffset));
+          break;
+        }
+        r.SetAL(0xFF);
+        break;
+      case 0x06:  // the true version, and DH bit 4: DOS in the HMA
+        if (Version(pc) >= 500) {
+          r.bx = static_cast<uint16_t>(pc.profile().dos.major | pc.profile().dos.minor << 8);
+          r.dx = pc.profile().processor.dosInHma ? 0x1000 : 0x0000;
           break;
         }
         r.SetAL(0xFF);

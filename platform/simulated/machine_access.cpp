@@ -117,3 +117,17 @@ bool BreakRequested() {
 }
 
 void PlatformExit(uint8_t code) { sim::LeaveProgram(code); }
+
+// The processor as its description says (derive.cpp).
+uint8_t ProcessorClass() { return current->profile().processor.cls; }
+
+CpuidAnswer Cpuid(uint32_t leaf) {
+  for (const auto& entry : current->profile().processor.cpuid)
+    if (entry.first == leaf) return entry.second;
+  return CpuidAnswer{0, 0, 0, 0};
+}
+
+uint16_t MachineStatusWord() { return current->profile().processor.statusWord; }
+uint8_t CoprocessorTest() { return current->profile().processor.coprocessorTest; }
+uint32_t MeasureClockKhz(uint8_t, bool) { return current->profile().processor.clockKhz; }
+bool A20LineOn() { return current->profile().processor.a20; }

@@ -20,6 +20,7 @@ Machine VgaAt() {
   m.biosDate = "06/10/92";
   m.processor = Processor::k80386;
   m.coprocessor = true;  // an 80387 beside it
+  m.processorDetails.clockKhz = 33000;
   m.video.adapter = Adapter::kVga;
   m.video.monitor = Monitor::kColour;
   m.video.memoryKb = 256;
@@ -41,6 +42,11 @@ Machine VgaAt() {
   m.dosSettings.breakCheck = true;
   m.dosSettings.drives = "rrff";  // two partitions on the hard disk
   m.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
+  m.dosSettings.high = true;
+  m.video.vbe.version = 0x0102;  // a card of 1992 with its VBE 1.2 BIOS
+  m.video.vbe.memoryKb = 1024;
+  m.video.vbe.oem = "Tseng Labs ET4000";
+  m.video.vbe.modes = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107};
   m.dosSettings.shellParagraphs = 0x00B0;
   m.dosSettings.secondsSinceBoot = 2 * 3600 + 17 * 60;
   m.mouse.buttons = 2;
@@ -62,6 +68,7 @@ Machine Xt() {
   m.biosDate = "11/08/82";
   m.rom.configuration = {};  // 15h C0h came with the XT BIOS of 1986
   m.processor = Processor::k8088;
+  m.processorDetails.clockKhz = 4772;
   m.video.adapter = Adapter::kCga;
   m.video.monitor = Monitor::kColour;
   m.diskettes = {DriveType::k360Kb, DriveType::k360Kb};
@@ -92,6 +99,7 @@ Machine Mono() {
   m.modelByte = 0xFC;
   m.biosDate = "01/10/90";
   m.processor = Processor::k80286;
+  m.processorDetails.clockKhz = 12000;
   m.video.adapter = Adapter::kMda;
   m.video.monitor = Monitor::kMonochrome;
   m.diskettes = {DriveType::k1200Kb, DriveType::k360Kb};
@@ -134,6 +142,7 @@ Machine Ega286() {
   m.modelByte = 0xFC;
   m.biosDate = "06/10/85";
   m.processor = Processor::k80286;
+  m.processorDetails.clockKhz = 10000;
   m.video.adapter = Adapter::kEga;
   m.video.monitor = Monitor::kColour;
   m.video.memoryKb = 256;
@@ -174,6 +183,7 @@ Machine Vga486() {
   m.biosDate = "07/25/94";
   m.processor = Processor::k80486;
   m.coprocessor = true;  // the 486 DX's own
+  m.processorDetails.clockKhz = 66000;  // a DX2, without CPUID
   m.video.adapter = Adapter::kVga;
   m.video.monitor = Monitor::kColour;
   m.video.memoryKb = 256;
@@ -196,6 +206,17 @@ Machine Vga486() {
   m.dos.country = 49;
   m.dosSettings.drives = "rrfff";  // C: and D: on the first disk, E: on the second
   m.dosSettings.systemParagraphs = 0x0140;  // DOS=HIGH,UMB
+  m.dosSettings.high = true;
+  m.video.vbe.version = 0x0200;
+  m.video.vbe.memoryKb = 2048;
+  m.video.vbe.oem = "S3 Incorporated. Vision864";
+  m.video.vbe.capabilities = 0x00000001;  // the DAC switchable to 8 bits
+  m.video.vbe.modes = {0x100, 0x101, 0x103, 0x105, 0x107, 0x110, 0x111, 0x112, 0x113,
+                       0x114, 0x115, 0x116, 0x117, 0x118, 0x119, 0x11A};
+  m.video.vbe.oemRevision = 0x0101;
+  m.video.vbe.vendor = "S3 Incorporated.";
+  m.video.vbe.product = "Vision864 PCI";
+  m.video.vbe.revision = "Rev. 1.01";
   m.dosSettings.shellParagraphs = 0x00A0;
   m.dosSettings.secondsSinceBoot = 47 * 60;
   m.mouse.buttons = 2;
@@ -227,8 +248,22 @@ Machine Dosbox() {
   m.rom.configurationAt = {0xC8C3, 0x0000};  // in DOSBox's own memory, not the ROM
   m.rom.code = {{0xFF53, {0xCF}},  // IRET, where IBM's BIOS has its dummy
                 {0xFF55, {0x50, 0xB0, 0x20, 0xE6, 0x20, 0x58, 0xCF}}};  // end of interrupt, IRET
-  m.processor = Processor::k80386;
+  // cputype=auto: CPUID as a 486 DX, FPU its only feature; the clock as
+  // cycles=max gives it on the development machine.
+  m.processor = Processor::k80486;
   m.coprocessor = true;
+  m.processorDetails.vendor = "GenuineIntel";
+  m.processorDetails.signature = 0x0402;
+  m.processorDetails.clockKhz = 90000;
+  m.video.vbe.version = 0x0200;  // the S3 BIOS of DOSBox, vmemsize=2
+  m.video.vbe.memoryKb = 2048;
+  m.video.vbe.oem = "S3 Incorporated. Trio64";
+  m.video.vbe.modes.clear();
+  for (uint16_t i = 0; i < 42; ++i) m.video.vbe.modes.push_back(static_cast<uint16_t>(0x100 + i));  // as many as DOSBox lists
+  m.video.vbe.oemRevision = 0x0200;
+  m.video.vbe.vendor = "DOSBox Development Team";
+  m.video.vbe.product = "DOSBox - The DOS Emulator";
+  m.video.vbe.revision = "DOSBox 0.74-3";
   m.video.adapter = Adapter::kVga;
   m.video.monitor = Monitor::kColour;
   m.video.memoryKb = 256;
@@ -282,6 +317,9 @@ Machine Dosbox() {
   m.quirks.cmosEquipment = 0x26;   // a CGA display, and bit 2
   m.quirks.extraFlags = 0x7000;    // IOPL 3 and NT, as DOSBox's processor runs DOS
   m.quirks.emsOwnPool = true;      // 4 MB of EMS beside 3 MB of extended memory
+  m.quirks.emsWithoutMonitor = true;  // its EMS needs no virtual-8086 mode
+  m.quirks.statusWord = 0x0000;    // no ET bit, though a 486 has it fixed
+  m.quirks.hmaClaimed = true;      // 3306h's DH bit 4, with A20 off and no HMA in XMS
   return m;
 }
 

@@ -49,6 +49,17 @@ struct RomDetails {
   FarAddress configurationAt = {0xF000, 0xE6F5};
 };
 
+// The VESA BIOS extensions of a VGA card's BIOS (page V); version 0: none.
+struct VbeDescription {
+  uint16_t version = 0;      // 4F00h's version word: 0102h, 0200h...
+  uint16_t memoryKb = 256;   // the card's memory, whatever 0487h's bits say
+  std::string oem = "VGA";   // the OEM string, in the ROM
+  uint32_t capabilities = 0;
+  std::vector<uint16_t> modes = {0x100, 0x101};
+  uint16_t oemRevision = 0x0100;  // from VBE 2.0 on, as the strings below
+  std::string vendor, product, revision;
+};
+
 struct VideoDescription {
   Adapter adapter = Adapter::kVga;
   Monitor monitor = Monitor::kColour;
@@ -57,6 +68,7 @@ struct VideoDescription {
   bool displaySwitching = false;     // VGA BIOS: 0489h bit 6
   bool combinationSetsAx = false;    // 1A00h answers AX = 001Ah (DOSBox), not AL alone
   uint16_t savePointerOffset = 0x0C40;  // into the EGA/VGA ROM at C000h
+  VbeDescription vbe;                // VGA only
 };
 
 struct KeyboardDescription {
@@ -130,6 +142,7 @@ struct DosSettingsProfile {
   uint16_t systemParagraphs = 0x0400;    // drivers, buffers, files below the shell
   uint16_t shellParagraphs = 0x0100;     // COMMAND.COM's resident part
   int64_t secondsSinceBoot = 1500;       // start-up time stamp of handle 0, before the run
+  bool high = false;                     // DOS=HIGH: the kernel in the HMA, A20 on
 };
 
 struct MouseProfile {
@@ -159,6 +172,20 @@ struct Quirks {
   bool noDisketteData = false;  // no controller byte, media bytes or parameter table at all
   uint16_t extraFlags = 0;     // FLAGS bits the environment runs DOS with (IOPL, NT)
   bool emsOwnPool = false;     // EMS pages counted apart from the extended memory
+  bool emsWithoutMonitor = false;  // EMS on a 386 without a virtual-8086 monitor
+  int statusWord = -1;         // SMSW's answer, -1: derived
+  bool hmaClaimed = false;     // 21h 3306h says DOS is in the HMA, with A20 off
+};
+
+// The processor beyond its class (page R).
+struct ProcessorDescription {
+  std::string vendor;        // CPUID 0's string; empty: no CPUID (no ID flag)
+  uint32_t signature = 0;    // CPUID 1 EAX: family, model, stepping
+  uint32_t features = 0;     // CPUID 1 EDX without FPU, which the coprocessor sets
+  uint32_t features2 = 0;    // CPUID 1 ECX
+  std::string brand;         // CPUID 80000002h to 80000004h; empty: none
+  uint32_t clockKhz = 25000;
+  bool emulatedFpu = false;  // the EM bit set (a 486 SX's BIOS, an emulator)
 };
 
 struct Machine {
@@ -170,6 +197,7 @@ struct Machine {
   RomDetails rom;
   Processor processor = Processor::k80386;
   bool coprocessor = false;        // an 80486 DX has its own
+  ProcessorDescription processorDetails;
   VideoDescription video;
   std::vector<DriveType> diskettes = {DriveType::k1200Kb, DriveType::k1440Kb};  // A:, B:
   bool combinedController = true;  // one controller for fixed disks and diskettes (AT)
@@ -292,6 +320,17 @@ struct CpuProfile {
   uint16_t flags = 0x0202;
 };
 
+// The processor as the instruction tests of page R find it.
+struct ProcessorProfile {
+  uint8_t cls = kCpu80386;  // kCpu8088 ... kCpuCpuid (probes/machine.h)
+  std::vector<std::pair<uint32_t, CpuidAnswer>> cpuid;  // by leaf; others answer 0
+  uint16_t statusWord = 0x0010;  // SMSW
+  uint8_t coprocessorTest = 0;   // 0 none, 1 projective infinity, 2 affine
+  uint32_t clockKhz = 25000;
+  bool a20 = false;
+  bool dosInHma = false;         // 21h 3306h DH bit 4
+};
+
 struct Profile {
   std::string name;
   std::string description;
@@ -308,6 +347,8 @@ struct Profile {
   MouseProfile mouse;
   ResidentProfile resident;
   CpuProfile cpu;
+  ProcessorProfile processor;
+  VbeDescription vbe;  // version 0: no VBE BIOS
 };
 
 // Everything VELKOR can read of the machine, from its description.

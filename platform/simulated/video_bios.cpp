@@ -1,4 +1,7 @@
 // The video BIOS and the text screen: mode, cursor, the retrace status port.
+#include <algorithm>
+#include <string>
+
 #include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
@@ -103,6 +106,63 @@ void SelectPage(Pc& pc, uint8_t page) {
   pc.Write16(0x44E, static_cast<uint16_t>(page * pc.Read16(0x44C)));
 }
 
+// Where the VBE BIOS keeps its mode list and strings, in the VGA ROM.
+const uint16_t kVbeModes = 0x7C00, kVbeStrings = 0x7D00, kVbeStringRoom = 0x80;
+
+// The strings in the ROM, one room of 80h bytes each (zero-ended where
+// they fit), and the mode list with its end mark.
+void StoreVbeRom(Pc& pc, const VbeDescription& v) {
+  const std::string* texts[] = {&v.oem, &v.vendor, &v.product, &v.revision};
+  for (unsigned i = 0; i < 4; ++i)
+    pc.StoreBytes(Pc::Linear(0xC000, static_cast<uint16_t>(kVbeStrings + i * kVbeStringRoom)), texts[i]->c_str(),
+                  std::min<size_t>(texts[i]->size() + 1, kVbeStringRoom));
+  uint16_t at = kVbeModes;
+  for (uint16_t mode : v.modes) {
+    pc.Store16(Pc::Linear(0xC000, at), mode);
+    at = static_cast<uint16_t>(at + 2);
+  }
+  pc.Store16(Pc::Linear(0xC000, at), 0xFFFF);
+}
+
+// 4F00h: the information block at ES:DI, 512 bytes where the caller asks
+// for VBE 2.0's ("VBE2") and the BIOS has it, with the strings copied into
+// its OEM area then, as such BIOSes do; 256 bytes pointing into the ROM
+// otherwise.
+void VbeInformation(Pc& pc, Registers& r) {
+  const VbeDescription& v = pc.profile().vbe;
+  uint32_t b = Pc::Linear(r.es, r.di);
+  bool two = v.version >= 0x0200 && pc.Read8(b) == 'V' && pc.Read8(b + 1) == 'B' && pc.Read8(b + 2) == 'E' &&
+             pc.Read8(b + 3) == '2';
+  unsigned size = two ? 512 : 256;
+  for (unsigned i = 0; i < size; ++i) pc.Write8(b + i, 0);
+  const char kSignature[] = "VESA";
+  for (unsigned i = 0; i < 4; ++i) pc.Write8(b + i, static_cast<uint8_t>(kSignature[i]));
+  pc.Write16(b + 0x04, v.version);
+  auto pointer = [&](uint32_t at, uint16_t segment, uint16_t offset) {
+    pc.Write16(b + at, offset);
+    pc.Write16(b + at + 2, segment);
+  };
+  pc.Write16(b + 0x0A, static_cast<uint16_t>(v.capabilities));
+  pc.Write16(b + 0x0C, static_cast<uint16_t>(v.capabilities >> 16));
+  pointer(0x0E, 0xC000, kVbeModes);
+  pc.Write16(b + 0x12, static_cast<uint16_t>(v.memoryKb / 64));
+  const std::string* texts[] = {&v.oem, &v.vendor, &v.product, &v.revision};
+  const uint32_t fields[] = {0x06, 0x16, 0x1A, 0x1E};
+  if (v.version >= 0x0200) pc.Write16(b + 0x14, v.oemRevision);
+  uint16_t area = 0x100;  // the block's OEM data area
+  for (unsigned i = 0; i < (v.version >= 0x0200 ? 4u : 1u); ++i) {
+    if (!two) {
+      pointer(fields[i], 0xC000, static_cast<uint16_t>(kVbeStrings + i * kVbeStringRoom));
+      continue;
+    }
+    size_t n = std::min<size_t>(texts[i]->size(), 0x3F);
+    pointer(fields[i], r.es, static_cast<uint16_t>(r.di + area));
+    for (size_t k = 0; k < n; ++k) pc.Write8(b + area + k, static_cast<uint8_t>((*texts[i])[k]));
+    area = static_cast<uint16_t>(area + n + 1);
+  }
+  r.ax = 0x004F;
+}
+
 }  // namespace
 
 void InstallVideoBios(Pc& pc) {
@@ -140,6 +200,8 @@ void InstallVideoBios(Pc& pc) {
     pc.Store8(screen + i * 2, ' ');
     pc.Store8(screen + i * 2 + 1, 0x07);
   }
+
+  if (pc.profile().vbe.version) StoreVbeRom(pc, pc.profile().vbe);
 
   auto scan = std::make_shared<TextScanLines>(TextScanLines{static_cast<uint16_t>(IsVga(v) ? 400 : 350)});
   pc.HookInterrupt(0x10, [&pc, scan](Registers& r) {
@@ -213,6 +275,14 @@ void InstallVideoBios(Pc& pc) {
           else r.SetAL(0x1A);
           r.SetBL(pc.profile().video.displayCombination);
           r.SetBH(0x00);  // no second adapter
+        }
+        break;
+      case 0x4F:  // the VESA BIOS extensions, where the card has them
+        if (!pc.profile().vbe.version) break;
+        if (r.AL() == 0x00) VbeInformation(pc, r);
+        else if (r.AL() == 0x03) {
+          r.bx = pc.Read8(bda::kVideoMode);
+          r.ax = 0x004F;
         }
         break;
       default:

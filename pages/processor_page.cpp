@@ -1,0 +1,105 @@
+#include "pages/processor_page.h"
+
+#include "frame/state.h"
+#include "pages/row_texts.h"
+#include "probes/processor.h"
+#include "screen/format.h"
+#include "screen/page_frame.h"
+#include "screen/text_basics.h"
+
+namespace {
+
+const uint8_t kResultWidth = 21;  // the Result field of a row
+const char kAbsent[] = "(nicht vorhanden)";
+
+Text OrAbsent(const Text& t) { return t.Empty() ? Text(kAbsent) : t; }
+
+// The two rows whose source depends on what was found name it here.
+const char* rowSource;
+
+Text ClassRow() {
+  rowSource = HasCpuid() ? "ID-Flag" : ProcessorClass() >= kCpu80286 ? "Flag-Test" : "Befehlstests";
+  return ProcessorClassName();
+}
+Text VendorRow() { return OrAbsent(CpuVendor()); }
+
+// A number in the base without its leading zeros, the base letter behind.
+Text Short(uint16_t v) {
+  Text t = TrimTrailing(FormatInBase(v, 1));
+  uint8_t lead = 0;
+  while (lead + 2 < t.len && t.ch[lead] == '0') ++lead;
+  Text r;
+  r.Append(t.ch + lead, t.len - lead);
+  return r;
+}
+
+// Family, model and stepping in the number base, the extended fields
+// added where the family says so.
+Text SignatureRow() {
+  uint32_t s = CpuSignature();
+  if (!s) return kAbsent;
+  uint16_t family = (s >> 8) & 0x0F, model = (s >> 4) & 0x0F;
+  if (family == 0x0F) family = static_cast<uint16_t>(family + ((s >> 20) & 0xFF));
+  if (family >= 0x06) model = static_cast<uint16_t>(model + ((s >> 12) & 0xF0));
+  Text t = Short(family);
+  t.Append(" / ");
+  t.Append(Short(model));
+  t.Append(" / ");
+  t.Append(Short(s & 0x0F));
+  return t;
+}
+
+// A long text over rows of its own, cut at its blanks; the first row says
+// where there is none.
+Text Piece(const Text& t, uint8_t n) { return n == 0 && t.Empty() ? Text(kAbsent) : WrappedPiece(t, kResultWidth, n); }
+Text Feature(uint8_t n) { return Piece(CpuFeatureNames(), n); }
+Text Features1() { return Feature(0); }
+Text Features2() { return Feature(1); }
+Text Features3() { return Feature(2); }
+Text Brand(uint8_t n) { return Piece(CpuBrand(), n); }
+Text Brand1() { return Brand(0); }
+Text Brand2() { return Brand(1); }
+Text Brand3() { return Brand(2); }
+
+Text ModeRow() { return InVirtual8086Mode() ? "Virtual-8086-Modus" : "Real Mode"; }
+Text StatusRow() { return ProcessorClass() >= kCpu80286 ? FormatInBase(MachineStatus(), 2) : Text(kAbsent); }
+Text CoprocessorRow() { return CoprocessorName(); }
+Text ClockRow() {
+  rowSource = ClockByTimeStamp() ? "TSC gegen Timer" : "Schleife, Timer";
+  Text t("ca. ");
+  t.Append(DecimalText((ClockKhz() + 500) / 1000, " MHz"));
+  return t;
+}
+Text A20Row() { return ActiveName(A20LineOn()); }
+Text HmaRow() {
+  static const char* const kNames[] = {"nein", "ja", kAbsent};
+  return kNames[DosInHma()];
+}
+
+
+const PageRow kRows[kResultRows] = {
+    {"Prozessor:", ClassRow, 0},
+    {"Hersteller:", VendorRow, "CPUID 0"},
+    {"Familie/Modell/Stepping:", SignatureRow, "CPUID 1 EAX"},
+    {"Merkmale:", Features1, "CPUID 1 EDX ECX"},
+    {"", Features2, ""},
+    {"", Features3, ""},
+    {"Markenname:", Brand1, "CPUID 80000002h"},
+    {"", Brand2, "CPUID 80000003h"},
+    {"", Brand3, "CPUID 80000004h"},
+    {"Betriebsart:", ModeRow, "SMSW Bit 0"},
+    {"Maschinenstatuswort:", StatusRow, "SMSW"},
+    {"Co-Prozessor:", CoprocessorRow, "EM-Bit, FPU-Test"},
+    {"Taktfrequenz:", ClockRow, 0},
+    {"A20-Leitung:", A20Row, "Speichertest"},
+    {"DOS im HMA:", HmaRow, "DOS-Funktion 3306h"},
+};
+
+const char* SourceOf() { return rowSource; }
+
+}  // namespace
+
+void ProcessorPage() {
+  FillPageRows(kRows, kResultRows, kResultWidth, SourceOf);
+  SetPageTitle("P R O Z E S S O R");
+}
