@@ -24,7 +24,7 @@ struct KeyHelpEntry {
   KeyHelpItem items[2];
 };
 const KeyHelpEntry kKeyHelp[] = {
-    {"CEF", {{8, " <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>"}, {0, 0}}},
+    {"CEFRV", {{8, " <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>"}, {0, 0}}},
     {"GH", {{16, "<Escape>"}, {56, "<Cursor>"}}},
     {"NO", {{16, "<Escape>"}, {56, "<Tasten>"}}},
     {"P", {{3, "<B>inär  <O>ktal  <D>ezimal  <H>ex  <R>eset  <I>nterrupt  <F10> Go  <Escape>"}, {0, 0}}},

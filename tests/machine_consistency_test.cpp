@@ -445,4 +445,34 @@ TEST(MachineConsistency, PagesTellOneMachine) {
   }
 }
 
+// The extended pages against the others and the description: page R's
+// coprocessor against the equipment word's bit on page A, page V's video
+// memory against the card of the description (0487h's EGA bits on page D
+// say 256 KB on every VGA and tie to nothing), and DOS in the HMA only
+// with the A20 line on and an XMS driver on page I.
+TEST(MachineConsistency, ExtendedPagesTellOneMachine) {
+  for (const sim::Profile& p : sim::AllProfiles()) {
+    SCOPED_TRACE(p.name);
+    vt::Session s(p);
+    for (const char* page : {"a", "i", "r", "v"}) s.Keys(page).Idle(3).Snap().Key(sim::key::kEscape).Idle(2);
+    s.Key(sim::key::kEscape);
+    s.Run({"/X"});
+    ASSERT_EQ(s.snaps().size(), 4u);
+    const vt::Snapshot &a = s.snap(0), &i = s.snap(1), &r = s.snap(2), &v = s.snap(3);
+    std::string coprocessor = vt::ResultAt(r, 12);
+    if (coprocessor != "emuliert (EM-Bit)")
+      EXPECT_EQ(coprocessor != "nicht vorhanden", vt::ResultAt(a, 9) == "erkannt") << a.Dump() << r.Dump();
+    if (vt::ResultAt(v, 1) == "vorhanden") {
+      EXPECT_EQ(p.machine.video.adapter, Adapter::kVga);
+      EXPECT_EQ(Number(vt::ResultAt(v, 6)), p.machine.video.vbe.memoryKb) << v.Dump();
+    } else {
+      EXPECT_EQ(vt::ResultAt(v, 1), "(nicht vorhanden)") << v.Dump();
+    }
+    if (vt::ResultAt(r, 15) == "ja" && !p.machine.quirks.hmaClaimed) {
+      EXPECT_EQ(vt::ResultAt(r, 14), "aktiv") << r.Dump();
+      EXPECT_NE(vt::ResultAt(i, 10).find("JA"), std::string::npos) << i.Dump();
+    }
+  }
+}
+
 }  // namespace

@@ -126,7 +126,12 @@ class ReportOfProfile : public ::testing::TestWithParam<std::string> {};
 // states are in it.
 TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
   const std::string profile = GetParam();
-  Report report = RunReport(profile, {"/R"}, true);
+  // With /X the extended pages too, after all the others.
+  for (bool extended : {false, true}) {
+  SCOPED_TRACE(extended ? "with /X" : "without /X");
+  std::vector<std::string> params = {"/R"};
+  if (extended) params.push_back("/X");
+  Report report = RunReport(profile, params, true);
   ASSERT_EQ(report.code, 0) << report.err;
   std::vector<std::string> lines = Lines(report.out);
 
@@ -140,7 +145,7 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
     // Page O draws its buffer around its polls: caught after a whole step.
     int polls = e->key == 'O' ? 4 : 1;
     s.Keys(std::string(1, static_cast<char>(e->key))).Idle(polls).Snap();
-    s.Run();
+    s.Run(extended ? std::vector<std::string>{"/X"} : std::vector<std::string>{});
     ASSERT_EQ(s.snaps().size(), 1u) << static_cast<char>(e->key);
     screens.push_back(s.snap(0));
   }
@@ -180,6 +185,12 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
     }
     // Nothing of the page stands in the report beyond its 15 rows.
     for (size_t i = 17; i < page.size(); ++i) EXPECT_EQ(page[i], "") << "page " << key;
+  }
+  std::string keys;
+  for (const PageEntry* e : pages) keys += static_cast<char>(e->key);
+  std::string last = keys.substr(keys.size() - 2);
+  EXPECT_EQ(last == "RV", extended) << keys;
+  EXPECT_EQ(keys.find_first_of("RSTUVWXYZ") == std::string::npos, !extended) << keys;
   }
 }
 

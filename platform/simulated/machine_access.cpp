@@ -128,6 +128,12 @@ CpuidAnswer Cpuid(uint32_t leaf) {
 }
 
 uint16_t MachineStatusWord() { return current->profile().processor.statusWord; }
-uint8_t CoprocessorTest() { return current->profile().processor.coprocessorTest; }
+// Under the EM bit the real FNINIT traps to interrupt 07h, and a dummy
+// handler returns onto it for ever: here the run fails instead (207, an
+// invalid floating-point operation), which a test sees.
+uint8_t CoprocessorTest() {
+  if (current->profile().processor.statusWord & 0x0004) RunTimeFailure(207, FarAddress{0, 0});
+  return current->profile().processor.coprocessorTest;
+}
 uint32_t MeasureClockKhz(uint8_t, bool) { return current->profile().processor.clockKhz; }
 bool A20LineOn() { return current->profile().processor.a20; }
