@@ -39,7 +39,8 @@ std::string Utf8(const std::string& cp437) {
 // The lines whose results follow the clock, the tick count or VELKOR's own
 // size and so cannot be the same in two runs: named by their labels.
 const char* const kClockLabels[] = {"CMOS-Datum:",  "CMOS-Uhrzeit:", "Register-Status 3:", "System-Zeit:",
-                                    "Timer-Ticks:", "Rechner läuft seit:", "Hauptspeicher frei:"};
+                                    "Timer-Ticks:", "Rechner läuft seit:", "Hauptspeicher frei:",
+                                    "Taktfrequenz:"};
 bool FollowsTheClock(const std::string& utf8) {
   for (const char* l : kClockLabels)
     if (utf8.rfind(std::string("    ") + l, 0) == 0) return true;
@@ -61,10 +62,10 @@ std::string Differences(const std::vector<std::string>& a, const std::vector<std
   return out;
 }
 
-std::string SimulatedReport() {
+std::string SimulatedReport(const std::vector<std::string>& params = {"/R"}) {
   vt::Session s("dosbox", vt::kDefaultStart);
   s.Idle(1000);  // page O looks at the keyboard once
-  EXPECT_EQ(s.Run({"/R"}), 0);
+  EXPECT_EQ(s.Run(params), 0);
   return s.pc().standardOutput;
 }
 
@@ -107,6 +108,19 @@ TEST(DosReport, EqualsTheReportOfTheDosboxProfileLineByLine) {
   EXPECT_NE(dos.report.find("Erkl\x84rung / Bedeutung:"), std::string::npos);
   EXPECT_EQ(Utf8(lines.at(0)).rfind("VELKOR V 2.02 - Bericht vom Montag, 5. Dezember 1994, ", 0), 0u) << Utf8(lines[0]);
   ExpectScreenUntouched(dos, "/R");
+}
+
+// With /X the extended pages follow, as the profile of DOSBox has them:
+// page R of its default processor, page V of its S3 BIOS.
+TEST(DosReport, WithTheExtendedPagesEqualsTheDosboxProfile) {
+  DosReport dos = RunInDosbox("/R /X");
+  ASSERT_EQ(dos.code, 0);
+  std::vector<std::string> lines = CrLfLines(dos.report);
+  std::string d = Differences(lines, CrLfLines(SimulatedReport({"/R", "/X"})));
+  EXPECT_TRUE(d.empty()) << "DOSBox against the simulated dosbox profile:\n" << d;
+  EXPECT_NE(dos.report.find("P R O Z E S S O R"), std::string::npos);
+  EXPECT_NE(dos.report.find("V E S A - B I O S"), std::string::npos);
+  ExpectScreenUntouched(dos, "/R /X");
 }
 
 // /D beside /R, in either order and case: no trace on the screen, no trace
