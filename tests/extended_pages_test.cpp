@@ -60,6 +60,8 @@ TEST(ExtendedMenu, ShowsItsLinesInTheFreeRowsAndOpensThePages) {
     EXPECT_EQ(s.snap(snap).Trimmed(25), "        <B>inär     <O>ktal     <D>ezimal     <H>exadezimal     <Escape>");
 }
 
+const sim::Profile& p(const std::string& name) { return *sim::FindProfile(name); }
+
 // What each machine's description says, on page R.
 TEST(ProcessorPage, EveryMachineShowsWhatItsDescriptionSays) {
   struct Case {
@@ -78,6 +80,8 @@ TEST(ProcessorPage, EveryMachineShowsWhatItsDescriptionSays) {
       {"ega-286", "80286", "Flag-Test", "nicht vorhanden", "Real Mode", "ca. 10 MHz", "nicht aktiv", "(nicht vorhanden)"},
       {"vga-486", "80486", "Flag-Test", "integriert", "Virtual-8086-Modus", "ca. 66 MHz", "aktiv", "ja"},
       {"dosbox", "mit CPUID", "ID-Flag", "integriert", "Real Mode", "ca. 90 MHz", "nicht aktiv", "ja"},
+      {"freedos", "mit CPUID", "ID-Flag", "integriert", "Real Mode", "ca. 200 MHz", "nicht aktiv", "nein"},
+      {"freedos-emm", "mit CPUID", "ID-Flag", "integriert", "Virtual-8086-Modus", "ca. 200 MHz", "aktiv", "ja"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.profile);
@@ -91,7 +95,8 @@ TEST(ProcessorPage, EveryMachineShowsWhatItsDescriptionSays) {
     bool cpuid = std::string(c.cls) == "mit CPUID";
     EXPECT_EQ(vt::SourceAt(r, 1), c.classSource);
     EXPECT_EQ(vt::ResultAt(r, 2), cpuid ? "GenuineIntel" : "(nicht vorhanden)");
-    EXPECT_EQ(vt::SourceAt(r, 13), "Schleife, Timer");
+    bool tsc = p(c.profile).machine.processorDetails.features & 0x10;
+    EXPECT_EQ(vt::SourceAt(r, 13), tsc ? "TSC gegen Timer" : "Schleife, Timer");
   }
 }
 

@@ -334,12 +334,26 @@ Machine FreeDos() {
   m.biosClass = BiosClass::kEnhancedAt;
   m.modelByte = 0xFC;
   m.biosDate = "06/23/99";
-  m.processor = Processor::k80486;  // stands for its Pentium: nothing VELKOR reads tells them apart
+  m.processor = Processor::k80486;  // stands for its Pentium but where CPUID tells
   m.coprocessor = true;
+  m.processorDetails.vendor = "GenuineIntel";
+  m.processorDetails.signature = 0x0543;     // a Pentium MMX
+  m.processorDetails.features = 0x008001BE;  // VME DE PSE TSC MSR MCE CX8 MMX
+  m.processorDetails.clockKhz = 200000;
   m.video.adapter = Adapter::kVga;
   m.video.monitor = Monitor::kColour;
   m.video.memoryKb = 256;
   m.video.displaySwitching = true;
+  m.video.vbe.version = 0x0300;
+  m.video.vbe.memoryKb = 8192;
+  m.video.vbe.oem = "Matrox Graphics Inc.";
+  m.video.vbe.capabilities = 0x00000001;
+  m.video.vbe.modes = {0x100, 0x101, 0x103, 0x105, 0x107, 0x110, 0x111, 0x112, 0x113, 0x114,
+                       0x115, 0x116, 0x117, 0x118, 0x119, 0x11A, 0x11B};
+  m.video.vbe.oemRevision = 0x0102;
+  m.video.vbe.vendor = "Matrox";
+  m.video.vbe.product = "MGA-G200";
+  m.video.vbe.revision = "00";
   m.diskettes = {DriveType::k1440Kb};
   m.fixedDisks = {47};
   m.ports.serial = {0x3F8, 0x2F8, 0, 0};
@@ -382,6 +396,7 @@ Machine FreeDosEmm() {
   m.memory.xms = true;
   m.memory.xmsRevision = 0x0350;
   m.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
+  m.dosSettings.high = true;
   m.quirks.extraFlags = 0x3000;
   return m;
 }
