@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,17 +85,35 @@ std::vector<int> ChangedVectors(const MachineState& a, const MachineState& b) {
   return changed;
 }
 
+// Page P in hexadecimal, snapped before and after the call (typed with
+// VELKOR's PSP for "PSP"), then Escape, Escape; during runs while the page
+// still stands after the call. The run must end with 0 and the page be
+// whole after the call, message 20 on it when the call must be refused,
+// and (exact) the key help back on the bottom row where it must not.
+void CallOnPageP(vt::Session& s, const vt::TypedCall& c, const std::function<void(sim::Pc&)>& during = {},
+                 bool exact = true) {
+  std::string psp = Hex(CurrentPsp(s.pc()));
+  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  vt::TypeCall(s, c, psp);
+  if (during) s.Do(during);
+  s.Key(kEscape).Idle().Key(kEscape);
+  int code = s.Run();
+  EXPECT_EQ(code, 0) << c.what;  // a call that waits for a line runs out of keys
+  if (code != 0 || s.snaps().size() != 2u) {
+    ADD_FAILURE() << c.what << ": " << s.snaps().size() << " snapshots";
+    return;
+  }
+  EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+  if (exact && !c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+}
+
 TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
   for (const vt::TypedCall& c : vt::HostileCalls()) {
     vt::Session s;
     MachineState before = Read(s.pc());
     MachineState during{};
-    s.Keys("p").Idle().Keys("h").Idle().Snap();
-    vt::TypeCall(s, c, Hex(before.psp));
-    s.Do([&during](sim::Pc& pc) { during = Read(pc); }).Key(kEscape).Idle().Key(kEscape);
-    ASSERT_EQ(s.Run(), 0) << c.what;
-    ASSERT_EQ(s.snaps().size(), 2u) << c.what;
-    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
+    // Refusing more is allowed here: the simulated DOS has no 25h, say.
+    CallOnPageP(s, c, [&during](sim::Pc& pc) { during = Read(pc); }, false);
     EXPECT_EQ(ChangedVectors(before, during), std::vector<int>{}) << c.what;
     EXPECT_EQ(during.psp, before.psp) << c.what;
     EXPECT_EQ(during.mode, before.mode) << c.what;
@@ -213,17 +232,7 @@ TEST(InterruptGuard, RecordsWrittenWhereTheRegistersPointMustMissMemoryInUse) {
   };
   for (const vt::TypedCall& c : cases) {
     vt::Session s;
-    std::string psp = Hex(CurrentPsp(s.pc()));
-    s.Keys("p").Idle().Keys("h").Idle().Snap();
-    vt::TypeCall(s, c, psp);
-    s.Key(kEscape).Idle().Key(kEscape);
-    int code = s.Run();
-    EXPECT_EQ(code, 0) << c.what;  // a call that waits for a line runs out of keys
-    if (code != 0 || s.snaps().size() != 2u) continue;
-    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
-    if (!c.refused) {
-      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
-    }
+    CallOnPageP(s, c);
   }
 }
 
@@ -248,15 +257,7 @@ TEST(InterruptGuard, TheMouseStateIsSavedOnlyWhereItMissesMemoryInUse) {
   };
   for (const vt::TypedCall& c : cases) {
     vt::Session s;
-    s.Keys("p").Idle().Keys("h").Idle().Snap();
-    vt::TypeCall(s, c, Hex(CurrentPsp(s.pc())));
-    s.Key(kEscape).Idle().Key(kEscape);
-    ASSERT_EQ(s.Run(), 0) << c.what;
-    ASSERT_EQ(s.snaps().size(), 2u) << c.what;
-    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
-    if (!c.refused) {
-      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
-    }
+    CallOnPageP(s, c);
   }
 }
 
@@ -344,15 +345,7 @@ TEST(InterruptGuard, WritersThatTheirRecordsPointOnAreRefusedOverMemoryInUse) {
       uint32_t base = static_cast<uint32_t>(psp) * 16;
       for (int i = 0; i < 3; ++i) s.pc().Write8(kRecord + 0x1A + i, static_cast<uint8_t>(base >> (8 * i)));
     }
-    s.Keys("p").Idle().Keys("h").Idle().Snap();
-    vt::TypeCall(s, c.call, Hex(psp));
-    s.Key(kEscape).Idle().Key(kEscape);
-    ASSERT_EQ(s.Run(), 0) << c.call.what;
-    ASSERT_EQ(s.snaps().size(), 2u) << c.call.what;
-    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.call.refused), "") << c.call.what;
-    if (!c.call.refused) {
-      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.call.what << ": refused";
-    }
+    CallOnPageP(s, c.call);
   }
 }
 
@@ -405,15 +398,7 @@ TEST(InterruptGuard, RecordsReadIntoTheDtaMissMemoryInUse) {
     } else {
       s.pc().Write16(kFcb + 0x0E, c.size);
     }
-    s.Keys("p").Idle().Keys("h").Idle().Snap();
-    vt::TypeCall(s, {c.what, "21", {{kAH, c.ah}, {kCL, c.records}, {kCH, "0"}, {kDS, "9000"}}, c.refused, false});
-    s.Key(kEscape).Idle().Key(kEscape);
-    ASSERT_EQ(s.Run(), 0) << c.what;
-    ASSERT_EQ(s.snaps().size(), 2u) << c.what;
-    EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
-    if (!c.refused) {
-      EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
-    }
+    CallOnPageP(s, {c.what, "21", {{kAH, c.ah}, {kCL, c.records}, {kCH, "0"}, {kDS, "9000"}}, c.refused, false});
   }
 }
 
@@ -504,12 +489,7 @@ TEST(InterruptGuard, ScanLinesACallChoseAreGivenBack) {
   vt::Session s;
   uint8_t flags = s.pc().Read8(0x489);
   MachineState before = Read(s.pc());
-  s.Keys("p").Idle().Keys("h").Idle().Snap();
-  vt::TypeCall(s, {"200 scan lines at the next mode set", "10", {{vt::kAH, "12"}, {vt::kBL, "30"}}, false, false});
-  s.Key(kEscape).Idle().Key(kEscape);
-  ASSERT_EQ(s.Run(), 0);
-  EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), false), "");
-  EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25));
+  CallOnPageP(s, {"200 scan lines at the next mode set", "10", {{vt::kAH, "12"}, {vt::kBL, "30"}}, false, false});
   EXPECT_EQ(s.pc().Read8(0x489), flags);
   EXPECT_EQ(Read(s.pc()).rows, before.rows);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), 0x07) << "row " << r;

@@ -496,6 +496,19 @@ void NoteHandles() {
 
 }  // namespace
 
+uint8_t RefusalKeys(RefusalKey* to, uint8_t room) {
+  uint8_t n = 0;
+  for (const RefusedCall& c : kRefused) {
+    if (n == room) break;
+    RefusalKey& k = to[n++];
+    k.number = c.number;
+    k.ah = c.when & kAnyAh ? -1 : c.ah;
+    k.al = c.when & kAnyAl ? -1 : c.al;
+    k.conditional = (c.when & ~(kAnyAh | kAnyAl)) != kAlways;
+  }
+  return n;
+}
+
 bool MayCallInterrupt(uint16_t number, const Registers& regs) {
   if (number > 0xFF) return false;
   uint8_t n = static_cast<uint8_t>(number);

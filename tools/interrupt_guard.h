@@ -17,3 +17,13 @@ bool MayCallInterrupt(uint16_t number, const Registers& regs);
 // enabled. EMS handles its calls open are freed when VELKOR ends. The
 // caller redraws the screen.
 void GuardedCall(uint8_t number, Registers& regs);
+
+// The refusal table's entries as numbers, for the tests that cover every
+// one of them: AH and AL -1 where any is meant; conditional when the
+// registers or the memory they name decide. Returns the count written.
+struct RefusalKey {
+  uint8_t number;
+  int16_t ah, al;
+  bool conditional;
+};
+uint8_t RefusalKeys(RefusalKey* to, uint8_t room);
