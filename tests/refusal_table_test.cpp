@@ -12,11 +12,13 @@
 // memory in use.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/state.h"
+#include "tests/driver/interrupt_page.h"
 #include "tests/driver/session.h"
 #include "tools/interrupt_guard.h"
 
@@ -24,20 +26,9 @@ namespace {
 
 enum Word { AX, BX, CX, DX, BP, SI, DI, DS, ES };
 
+// A simulated PC the guard reads, standing or under a running VELKOR.
 struct Machine {
-  sim::VirtualClock clock{vt::kDefaultStart};
-  sim::Pc pc{*sim::FindProfile("vga-at"), clock};
-  sim::Pc* previous = sim::current;
-  uint16_t previousVersion = DosVersion;
-  Machine() {
-    sim::current = &pc;
-    Registers r = Call(0x21, 0x3000);
-    DosVersion = static_cast<uint16_t>(r.AL() * 100 + r.AH());
-  }
-  ~Machine() {
-    sim::current = previous;
-    DosVersion = previousVersion;
-  }
+  sim::Pc& pc;
   Registers Call(uint8_t number, uint16_t ax) {
     Registers r = ZeroRegisters();
     r.ax = ax;
@@ -48,6 +39,24 @@ struct Machine {
   uint16_t BlockParagraphs(uint16_t block) { return pc.Read16(sim::Pc::Linear(static_cast<uint16_t>(block - 1), 3)); }
   // The segment whose offset wrap sits on the end of VELKOR's block.
   uint16_t EdgeSegment() { return static_cast<uint16_t>(Psp() + BlockParagraphs(Psp()) - 0x0100); }
+};
+
+// The guard asked directly, on a machine of its own.
+struct Standalone {
+  sim::VirtualClock clock{vt::kDefaultStart};
+  sim::Pc pc{*sim::FindProfile("vga-at"), clock};
+  Machine m{pc};
+  sim::Pc* previous = sim::current;
+  uint16_t previousVersion = DosVersion;
+  Standalone() {
+    sim::current = &pc;
+    Registers r = m.Call(0x21, 0x3000);
+    DosVersion = static_cast<uint16_t>(r.AL() * 100 + r.AH());
+  }
+  ~Standalone() {
+    sim::current = previous;
+    DosVersion = previousVersion;
+  }
 };
 
 // Where a record starts: the registers set, or memory written, for seg:off.
@@ -331,17 +340,60 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-bool Refused(const Case& c) {
-  Machine m;
-  // A vector the simulated PC leaves empty is refused for that alone.
+// The registers of the case on its machine; a vector the simulated PC
+// leaves empty is refused for that alone, so it gets a handler.
+Registers Prepare(const Case& c, Machine& m) {
   if (m.pc.Vector(c.number).IsNull()) m.pc.HookInterrupt(c.number, [](Registers&) {});
   Registers r = c.regs;
   if (c.setup) c.setup(m, r);
+  return r;
+}
+
+bool Refused(const Case& c) {
+  Standalone machine;
+  Registers r = Prepare(c, machine.m);
   return !MayCallInterrupt(c.number, r);
+}
+
+std::string HexDigits(unsigned v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%X", v);
+  return b;
+}
+
+// Page P's bottom row after the case is typed and F10 pressed.
+std::string BottomRowAfter(const Case& c) {
+  vt::Session s;
+  Machine m{s.pc()};
+  Registers r = Prepare(c, m);
+  const uint8_t bytes[] = {r.AL(), r.AH(), r.BL(), r.BH(), r.CL(), r.CH(), r.DL(), r.DH()};
+  const uint16_t words[] = {r.bp, r.si, r.di, r.ds, r.es};
+  s.Keys("p").Idle().Keys("h").Idle().Keys("r");
+  for (int e = vt::kAL; e < vt::kFlags; ++e) {
+    unsigned v = e <= vt::kDH ? bytes[e] : words[e - vt::kBP];
+    if (v == 0) continue;
+    s.Key(sim::key::kHome);
+    for (int i = 0; i < e; ++i) s.Key(sim::key::kDown);
+    s.Idle().Key(sim::key::kEnter).Keys(HexDigits(v)).Key(sim::key::kEnter).Idle();
+  }
+  s.Keys("i" + HexDigits(c.number) + "\r").Idle().Key(sim::key::kF10).Idle();
+  if (c.number == 0x21 && r.AH() == 0x0A && !c.refused) s.Keys("\r").Idle();  // the line the call waits for
+  s.Snap().Key(sim::key::kEscape).Idle().Key(sim::key::kEscape);
+  int code = s.Run();
+  if (code != 0 || s.snaps().empty()) return "exit code " + std::to_string(code);
+  return s.snap(0).Trimmed(25);
 }
 
 TEST(RefusalTable, EveryCallJustInsideItsEdgeRunsAndJustOutsideIsRefused) {
   for (const Case& c : Cases()) EXPECT_EQ(Refused(c), c.refused) << c.what;
+}
+
+// The same on the screen: message 20 on page P's bottom row for the calls
+// refused, the key help for the others, which ran.
+TEST(RefusalTable, PageShowsMessage20ExactlyForTheCallsOutsideTheirEdges) {
+  const std::string refused = std::string(24, ' ') + "Keine gültige Interrupt-Nummer";
+  const std::string help = "  <B>inär  <O>ktal  <D>ezimal  <H>ex  <R>eset  <I>nterrupt  <F10> Go  <Escape>";
+  for (const Case& c : Cases()) EXPECT_EQ(BottomRowAfter(c), c.refused ? refused : help) << c.what;
 }
 
 TEST(RefusalTable, EveryEntryHasARefusedCallAndAConditionalOneAnAllowedOne) {
@@ -363,7 +415,9 @@ TEST(RefusalTable, EveryEntryHasARefusedCallAndAConditionalOneAnAllowedOne) {
     }
     std::string name = std::to_string(k.number) + " AH " + std::to_string(k.ah) + " AL " + std::to_string(k.al);
     EXPECT_GE(refused, entries) << "interrupt " << name << ": a refused call for each of its entries";
-    if (k.conditional) EXPECT_GE(allowed, 1) << "interrupt " << name << ": an allowed call beside it";
+    if (k.conditional) {
+      EXPECT_GE(allowed, 1) << "interrupt " << name << ": an allowed call beside it";
+    }
   }
 }
 
