@@ -104,7 +104,9 @@ void CallOnPageP(vt::Session& s, const vt::TypedCall& c, const std::function<voi
     return;
   }
   EXPECT_EQ(vt::PageProblems(s.snap(0), s.snap(1), c.refused), "") << c.what;
-  if (exact && !c.refused) EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+  if (exact && !c.refused) {
+    EXPECT_EQ(s.snap(1).Trimmed(25), s.snap(0).Trimmed(25)) << c.what << ": refused";
+  }
 }
 
 TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
@@ -565,6 +567,42 @@ TEST(InterruptGuard, TheFlagsAfterACallAreTheFlagsItWasMadeWith) {
     EXPECT_EQ(s.snap(0).Text(40, 23, 5), c.shown) << c.what << "\n" << s.snap(0).Dump();
     EXPECT_EQ(s.snap(0).Text(15, 23, 5), "FFFFh") << c.what << ": the typed Flags";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// EMS pages allocated through P stay the user's while VELKOR runs (a later
+// call finds the handle and its pages) and are freed when it ends; a handle
+// a resident program held before VELKOR started stays.
+TEST(InterruptGuard, EmsHandlesPsCallsOpenedAreFreedAtTheEndAndNoOthers) {
+  vt::Session s;
+  Registers resident = ZeroRegisters();
+  resident.ax = 0x4300;
+  resident.bx = 2;
+  s.pc().Interrupt(0x67, resident);
+  ASSERT_EQ(resident.AH(), 0);
+  MachineState before = Read(s.pc());
+  s.Keys("p").Idle().Keys("h").Idle();
+  vt::TypeCall(s, {"4 pages", "67", {{vt::kAH, "43"}, {vt::kBL, "4"}}, false, false});
+  vt::TypeCall(s, {"the new handle's pages", "67", {{vt::kAH, "4C"}, {vt::kDL, Hex(resident.dx + 1)}}, false, false});
+  s.Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  const vt::Snapshot& allocated = s.snap(0);
+  EXPECT_EQ(allocated.Text(40, 9, 3), "00h") << "AH: allocated\n" << allocated.Dump();
+  char next[8];
+  std::snprintf(next, sizeof next, "%02Xh", resident.dx + 1);
+  EXPECT_EQ(allocated.Text(40, 14, 3), next) << "DL: the next handle";
+  EXPECT_EQ(s.snap(1).Text(40, 10, 3), "04h") << "BL: its pages, still there\n" << s.snap(1).Dump();
+  MachineState after = Read(s.pc());
+  EXPECT_EQ(Ems(after), Ems(before));
+  Registers kept = ZeroRegisters();
+  kept.ax = 0x4C00;
+  kept.dx = resident.dx;
+  s.pc().Interrupt(0x67, kept);
+  EXPECT_EQ(kept.AH(), 0);
+  EXPECT_EQ(kept.bx, 2) << "the resident program's pages";
 }
 
 }  // namespace
