@@ -22,6 +22,9 @@ namespace {
 const short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// How long the rest of a sequence may take under the kitty protocol.
+const int kSequenceRestMs = 100;
+
 // The key codes that curses gives the sequences of our own table.
 const int kSequenceBase = 0x4000;
 
@@ -159,6 +162,7 @@ void Frontend::Start() {
 void Frontend::AskForKittyProtocol() {
   // The flags query, then the device attributes, which every terminal
   // answers: a terminal that knows no flags answers only the second at once.
+  WriteToTerminal(tty::kAltModesOn);
   WriteToTerminal("\033[?u\033[c");
   int64_t end = NowMs() + 250;  // for a terminal that answers nothing
   for (int64_t now = NowMs(); !answered_ && now < end && !pc_.breakRequested; now = NowMs())
@@ -168,6 +172,7 @@ void Frontend::AskForKittyProtocol() {
 void Frontend::Stop() {
   if (!started_) return;
   if (kitty_) WriteToTerminal("\033[<u");
+  WriteToTerminal(tty::kAltModesBack);
   kitty_ = false;
   mousemask(0, nullptr);
   curs_set(1);
@@ -187,6 +192,7 @@ void Frontend::TakeSignals() {
   bool stop = stopAsked;
   stopAsked = 0;
   if (kitty_) WriteToTerminal("\033[<u");
+  WriteToTerminal(tty::kAltModesBack);
   endwin();
   if (stop) {
     signal(SIGTSTP, SIG_DFL);
@@ -195,6 +201,7 @@ void Frontend::TakeSignals() {
   }
   continued = 0;
   refresh();  // curses' way back: the program's modes, keypad and mouse
+  WriteToTerminal(tty::kAltModesOn);
   if (kitty_) WriteToTerminal("\033[>31u");
   if (inSizeWait_) return;  // the wait draws its own message
   clear();
@@ -374,6 +381,19 @@ void Frontend::HandleChar(wint_t ch) {
   else TypeChar(static_cast<char32_t>(ch), {});  // in a locale that is not UTF-8, Latin-1
 }
 
+// The key after an Escape. Under the kitty protocol the Escape key comes as
+// a sequence of its own, so an Escape byte always starts one: curses does
+// not wait for the rest (no delay for the Escape key), and the rest is
+// waited for here instead, in case it comes in a later read.
+int Frontend::NextOfSequence(wint_t* c) {
+  int st = get_wch(c);
+  if (st != ERR || !kitty_) return st;
+  timeout(kSequenceRestMs);
+  st = get_wch(c);
+  nodelay(stdscr, TRUE);
+  return st;
+}
+
 // Escape: alone it is the Escape key; what curses hands over right behind
 // it is Alt with that key, or an escape sequence that our table does not
 // know (a kitty key event, an answer of the terminal, or one to drop whole).
@@ -381,10 +401,10 @@ void Frontend::HandleEscape() {
   sim::KeyModifiers alt;
   alt.alt = true;
   wint_t next;
-  int st = get_wch(&next);
+  int st = NextOfSequence(&next);
   while (st == OK && next == 0x1B) {  // Escape, Escape
     TypeNamed(sim::NamedKey::kEscape, {});
-    st = get_wch(&next);
+    st = NextOfSequence(&next);
   }
   if (st == ERR) {
     TypeNamed(sim::NamedKey::kEscape, {});
@@ -408,7 +428,7 @@ void Frontend::HandleEscape() {
     std::string params;
     for (;;) {
       wint_t c;
-      int s = get_wch(&c);
+      int s = NextOfSequence(&c);
       if (s == ERR) {
         if (params.empty()) TypeChar('[', alt);  // Alt+[; a cut sequence is dropped
         return;
@@ -426,7 +446,7 @@ void Frontend::HandleEscape() {
   }
   if (next == 'O') {
     wint_t c;
-    int s = get_wch(&c);
+    int s = NextOfSequence(&c);
     if (s == ERR) TypeChar('O', alt);
     else if (s == KEY_CODE_YES || c < 0x40 || c > 0x7E) {
       TypeChar('O', alt);
@@ -454,6 +474,7 @@ void Frontend::HandleCsi(const std::string& params, char final) {
   if (e.kind == KittyEvent::Kind::kFlags) {
     if (!kitty_) WriteToTerminal("\033[>31u");
     kitty_ = true;
+    set_escdelay(0);
     tty::NoteTerminalReset(true);
     return;
   }
@@ -461,7 +482,11 @@ void Frontend::HandleCsi(const std::string& params, char final) {
 }
 
 void Frontend::HandleKitty(const KittyEvent& e) {
-  if (kitty_ && e.modsKnown) {
+  // The locks start from the state the events report; once the lock keys
+  // come as events of their own, their presses switch the locks as on a PC:
+  // the reported state can run an event behind the keys (X11 switches Caps
+  // Lock off on the key's release).
+  if (kitty_ && e.modsKnown && !lockKeysSeen_ && e.kind != KittyEvent::Kind::kLockKey) {
     sim::SetLock(pc_, sim::LockKey::kCapsLock, e.capsLock);
     sim::SetLock(pc_, sim::LockKey::kNumLock, e.numLock);
   }
@@ -470,9 +495,9 @@ void Frontend::HandleKitty(const KittyEvent& e) {
       sim::SetShiftKey(pc_, e.shiftKey, !e.release);
       return;
     case KittyEvent::Kind::kLockKey:
-      // Caps Lock and Num Lock follow the state every event reports.
+      lockKeysSeen_ = true;
       sim::SetLockKeyDown(pc_, e.lockKey, !e.release);
-      if (e.press && e.lockKey == sim::LockKey::kScrollLock) sim::ToggleLock(pc_, e.lockKey);
+      if (e.press) sim::ToggleLock(pc_, e.lockKey);
       return;
     default:
       break;

@@ -34,6 +34,7 @@ class Frontend {
   void TakeSignals();
   void HandleKey(int status, wint_t ch);
   void HandleChar(wint_t ch);
+  int NextOfSequence(wint_t* c);
   void HandleEscape();
   void HandleCsi(const std::string& params, char final);
   void HandleKitty(const KittyEvent& e);
@@ -49,6 +50,7 @@ class Frontend {
   bool colours16_ = false;
   bool hasColour_ = false;
   bool kitty_ = false;        // the terminal reports key presses and releases
+  bool lockKeysSeen_ = false;  // the lock keys have come as events
   bool answered_ = false;     // the terminal answered the device attributes query
   bool inSizeWait_ = false;
   std::array<uint16_t, 80 * 25> shown_{};

@@ -40,6 +40,7 @@ void NoteTerminalReset(bool kitty) {
   noted = 0;
   if (kitty)
     for (const char* c = "\033[<u"; *c; ++c) Note(*c);
+  for (const char* c = kAltModesBack; *c; ++c) Note(*c);
   if (Present(tigetstr("kmous")))
     for (const char* c = "\033[?1006l\033[?1000l"; *c; ++c) Note(*c);
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {

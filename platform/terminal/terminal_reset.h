@@ -5,6 +5,12 @@
 // (Not in namespace term: the terminfo header declares a struct term.)
 namespace tty {
 
+// xterm sends Alt with a key as the key's byte with bit 7 set unless asked
+// for Escape and the key (its metaSendsEscape and altSendsEscape); the
+// user's settings are saved first and restored on every way out.
+constexpr char kAltModesOn[] = "\033[?1036;1039s\033[?1036;1039h";
+constexpr char kAltModesBack[] = "\033[?1036;1039r";
+
 // Clears the screen of a terminal without an alternate screen, where the
 // program's last page would otherwise stay; for after curses has ended.
 void ClearIfNoAlternateScreen();

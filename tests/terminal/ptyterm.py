@@ -15,8 +15,12 @@ except ImportError:  # Debian's python3-pyte, for another Python 3
 
 KITTY_QUERY = b"\x1b[?u"
 DA_QUERY = b"\x1b[c"
-# The kitty protocol's own sequences, which the screen model does not know.
+# The kitty protocol's own sequences, and xterm's saving and restoring of
+# modes (CSI ? Pm s, CSI ? Pm r), which the screen model does not know.
 KITTY_SEQ = re.compile(rb"\x1b\[[?<>=]\d*(;\d*)?u")
+MODE_SAVE_SEQ = re.compile(rb"\x1b\[\?[\d;]*[sr]")
+ALT_MODES_ON = b"\x1b[?1036;1039s\x1b[?1036;1039h"
+ALT_MODES_BACK = b"\x1b[?1036;1039r"
 
 
 class Screen(pyte.Screen):
@@ -65,7 +69,7 @@ class Velkor:
             if DA_QUERY in data:
                 os.write(self.fd, b"\x1b[?62;22c")
         self.protocol += [m.group(0) for m in KITTY_SEQ.finditer(data)]
-        self.stream.feed(KITTY_SEQ.sub(b"", data))
+        self.stream.feed(MODE_SAVE_SEQ.sub(b"", KITTY_SEQ.sub(b"", data)))
 
     def pump(self, seconds=0.05):
         end = time.monotonic() + seconds
