@@ -48,6 +48,7 @@ KEYS = [
     ("any", "ä", "ä".encode(), 0x0084), ("any", "ö", "ö".encode(), 0x0094),
     ("any", "ü", "ü".encode(), 0x0081), ("any", "ß", "ß".encode(), 0x00E1),
     ("any", "Ä", "Ä".encode(), 0x008E),
+    ("any", "á (no Alt+a)", "á".encode(), 0x00A0),
     ("rxvt", "home", b"\x1b[7~", 0x4700), ("rxvt", "end", b"\x1b[8~", 0x4F00),
     ("rxvt", "F1", b"\x1b[11~", 0x3B00), ("rxvt", "F3", b"\x1b[13~", 0x3D00),
     ("rxvt", "Shift+up", b"\x1b[a", 0x4800), ("rxvt", "Ctrl+left", b"\x1bOd", 0x7300),

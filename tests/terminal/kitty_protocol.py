@@ -6,7 +6,8 @@ words page O shows; the protocol switched off again on every way out.
 """
 import os, signal, time
 
-from ptyterm import Velkor, Checks, binary_from_argv, buffer_state, flag_bytes, type_and_read
+from ptyterm import (Velkor, Checks, binary_from_argv, buffer_state, flag_bytes, type_and_read, ALT_SAVE, ALT_SET,
+                     ALT_BACK)
 
 BIN = binary_from_argv()
 check = Checks()
@@ -34,6 +35,7 @@ v.close()
 v = Velkor(BIN, kitty=True)
 check("menu", v.wait_text("Konfiguration"))
 check("query answered: reporting switched on", v.wait(lambda: PUSH in v.protocol, 2.0), v.protocol)
+check("Escape-prefixed Alt saved and asked for", v.alt_modes == [ALT_SAVE, ALT_SET], v.alt_modes)
 v.send(b"n")
 check("page N shown", v.wait_text("Tastatur-Statusbyte"))
 
@@ -97,6 +99,27 @@ check("Scroll Lock released: still on", v.wait(lambda: flag_bytes(v)[:2] == [0x3
 v.send(event(57359) + event(57359, 0, 3))
 check("Scroll Lock off", v.wait(lambda: flag_bytes(v)[0] == 0x20, 2.0), flag_bytes(v))
 
+# The state the events report can run behind the lock keys (kitty under
+# X11: Caps Lock goes off on the key's release): once the lock keys have
+# come as events, their presses switch the locks, whatever the bits say.
+LAGGING = [
+    ("Caps Lock pressed, reported off", event(57358), 0x60),
+    ("Caps Lock released, reported on", event(57358, 64, 3), 0x60),
+    ("a key, reported Caps on", event(97, 64, 3, "u"), 0x60),
+    ("Caps Lock pressed, reported on", event(57358, 64), 0x20),
+    ("Caps Lock released, reported off", event(57358, 0, 3), 0x20),
+    ("a key, reported Caps on", event(97, 64, 3, "u"), 0x20),
+    ("Num Lock pressed, reported on", event(57360), 0x00),
+    ("Num Lock released, reported off", f"\x1b[57360;1:3u".encode(), 0x00),
+    ("a key, reported Num on", event(97, 0, 3, "u"), 0x00),
+    ("Num Lock pressed, reported off", b"\x1b[57360;1u", 0x20),
+    ("Num Lock released, reported off", b"\x1b[57360;1:3u", 0x20),
+]
+for name, data, byte in LAGGING:
+    v.send(data)
+    check(f"lagging lock bits: {name}: 0417h {byte:02X}h",
+          v.wait(lambda: flag_bytes(v)[0] == byte, 2.0) and (v.pump(0.1) or flag_bytes(v)[0] == byte), flag_bytes(v))
+
 # Insert: held in 0418h bit 7 while down; its key switches the Insert state.
 v.send(event(2, 0, 1, "~"))
 check("Insert held: 0418h bit 7, Insert on", v.wait(lambda: flag_bytes(v)[:2] == [0xA0, 0x80], 2.0), flag_bytes(v))
@@ -148,11 +171,33 @@ for name, data in NOTHING:
     got = type_and_read(v, data + X, 1)
     check(f"kitty: {name} gives nothing", got == [0x2D78], got and [hex(w) for w in got])
 
-v.send(event(27))
+# Under the protocol the Escape key is a sequence of its own: an Escape byte
+# is always the start of one, even when the rest comes in a later read.
+for name, parts, word in [("a, its Escape byte apart", [b"\x1b", b"[97;129;97u"], 0x1E61),
+                          ("F5, cut after CSI", [b"\x1b[", b"15;129~"], 0x3F00),
+                          ("Escape, its Escape byte apart", [b"\x1b", b"[27;129u", X], None)]:
+    got = type_and_read(v, parts, 1 if word else 2)
+    check(f"kitty: {name} gives {word and f'{word:04X}h' or 'Escape'}",
+          got == [word] if word else v.row_with("Hardware: Konfiguration") is not None,
+          got and [hex(w) for w in got])
+
 check("Escape leaves page O", v.wait_text("Hardware: Konfiguration"))
 v.send(event(27))
 check("Escape, Escape: exit code 0", v.finish() == 0)
 check("Escape: reporting switched off again", v.protocol[-1:] == [POP], v.protocol)
+check("Escape: Alt modes given back after", v.alt_modes[-1:] == [ALT_BACK] and v.raw.rfind(ALT_BACK) > v.raw.rfind(POP),
+      v.alt_modes)
+v.close()
+
+# The locks start from the state the first events report.
+v = Velkor(BIN, kitty=True)
+v.wait_text("Konfiguration")
+v.wait(lambda: PUSH in v.protocol, 2.0)
+v.send(f"\x1b[110;{1 + 64}u".encode())  # n, with Caps Lock on and Num Lock off
+check("first event: Caps Lock on, Num Lock off from its bits", v.wait(lambda: flag_bytes(v)[0] == 0x40, 2.0),
+      flag_bytes(v))
+v.send(b"\x1b[57358;65u\x1b[57358;1:3u")
+check("then Caps Lock's press switches it off", v.wait(lambda: flag_bytes(v)[0] == 0x00, 2.0), flag_bytes(v))
 v.close()
 
 for name, action, code in [("SIGTERM", lambda v: os.kill(v.pid, signal.SIGTERM), 255),
@@ -164,6 +209,7 @@ for name, action, code in [("SIGTERM", lambda v: os.kill(v.pid, signal.SIGTERM),
     action(v)
     check(f"{name}: exit code {code}", v.finish() == code, v.status)
     check(f"{name}: reporting switched off again", v.protocol[-1:] == [POP], v.protocol)
+    check(f"{name}: Alt modes given back", v.alt_modes[-1:] == [ALT_BACK], v.alt_modes)
     v.close()
 
 # Too small a window: the message, and Ctrl-C as a key event still ends it.

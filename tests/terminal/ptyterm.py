@@ -19,8 +19,10 @@ DA_QUERY = b"\x1b[c"
 # modes (CSI ? Pm s, CSI ? Pm r), which the screen model does not know.
 KITTY_SEQ = re.compile(rb"\x1b\[[?<>=]\d*(;\d*)?u")
 MODE_SAVE_SEQ = re.compile(rb"\x1b\[\?[\d;]*[sr]")
-ALT_MODES_ON = b"\x1b[?1036;1039s\x1b[?1036;1039h"
-ALT_MODES_BACK = b"\x1b[?1036;1039r"
+# xterm's Escape-prefixed Alt (modes 1036 and 1039): saved and set at the
+# start, restored on the way out.
+ALT_SEQ = re.compile(rb"\x1b\[\?1036;1039[shr]")
+ALT_SAVE, ALT_SET, ALT_BACK = b"\x1b[?1036;1039s", b"\x1b[?1036;1039h", b"\x1b[?1036;1039r"
 
 
 class Screen(pyte.Screen):
@@ -46,12 +48,7 @@ class Velkor:
                  rows=25, cols=80):
         self.kitty = kitty
         self.answer = answer
-        self.protocol = []  # the kitty sequences the program wrote, in order
-        self.raw = b""
-        self.screen = Screen(cols, rows)
-        self.stream = ByteStream(self.screen)
-        # pyte follows charset designations (the line-drawing set) only then.
-        self.stream.use_utf8 = "UTF-8" in lang
+        self.new_screen(rows, cols, lang)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.environ["TERM"] = term
@@ -61,6 +58,16 @@ class Velkor:
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.status = None
 
+    def new_screen(self, rows=25, cols=80, lang="C.UTF-8"):
+        self.protocol = []  # the kitty sequences the program wrote, in order
+        self.alt_modes = []  # the same for the Alt modes
+        self.raw = b""
+        self.status = None
+        self.screen = Screen(cols, rows)
+        self.stream = ByteStream(self.screen)
+        # pyte follows charset designations (the line-drawing set) only then.
+        self.stream.use_utf8 = "UTF-8" in lang
+
     def _take(self, data):
         self.raw += data
         if self.answer:
@@ -69,6 +76,7 @@ class Velkor:
             if DA_QUERY in data:
                 os.write(self.fd, b"\x1b[?62;22c")
         self.protocol += [m.group(0) for m in KITTY_SEQ.finditer(data)]
+        self.alt_modes += [m.group(0) for m in ALT_SEQ.finditer(data)]
         self.stream.feed(MODE_SAVE_SEQ.sub(b"", KITTY_SEQ.sub(b"", data)))
 
     def pump(self, seconds=0.05):
@@ -162,12 +170,16 @@ def keys_taken(before, after):
 
 
 def type_and_read(v, data, count):
-    """Sends data; the words of the next `count` keys page O takes (None on a
-    timeout, or when page O is not on the screen)."""
+    """Sends data (a list: its parts a little apart, as separate reads); the
+    words of the next `count` keys page O takes (None on a timeout, or when
+    page O is not on the screen)."""
     h0, _ = buffer_state(v)
     if h0 is None:
         return None
-    v.send(data)
+    for i, part in enumerate(data if isinstance(data, list) else [data]):
+        if i:
+            v.pump(0.05)
+        v.send(part)
     if not v.wait(lambda: keys_taken(h0, buffer_state(v)[0] or h0) >= count, 3.0):
         return None
     v.pump(0.15)  # any further key would show now

@@ -7,7 +7,7 @@ the shell wrote, and keys work at once.
 """
 import fcntl, os, signal, struct, sys, termios, time
 
-from ptyterm import Velkor, Screen, ByteStream, Checks, binary_from_argv
+from ptyterm import Velkor, Checks, binary_from_argv, ALT_SAVE, ALT_SET, ALT_BACK
 
 BIN = binary_from_argv()
 check = Checks()
@@ -21,10 +21,8 @@ class Job(Velkor):
     session leader the kernel would drop the stop)."""
 
     def __init__(self, binary, kitty=False, rows=25, cols=80):
-        self.kitty, self.answer, self.protocol, self.raw, self.status = kitty, True, [], b"", None
-        self.screen = Screen(cols, rows)
-        self.stream = ByteStream(self.screen)
-        self.stream.use_utf8 = True
+        self.kitty, self.answer = kitty, True
+        self.new_screen(rows, cols)
         self.fd, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         r, w = os.pipe()
@@ -94,18 +92,22 @@ program_modes = modes(tty)
 v.send(b"\x1b[106;129u")  # j as a kitty key event
 check("job: page J", v.wait_text("S P E I C H E R"))
 v.protocol.clear()
+v.alt_modes.clear()
 os.kill(v.job, signal.SIGTSTP)
 check("SIGTSTP: the job stops", v.wait(lambda: state(v.job) == "T", 3.0), state(v.job))
 v.pump(0.2)
 check("SIGTSTP: kitty protocol off while stopped", v.protocol == [POP], v.protocol)
+check("SIGTSTP: Alt modes given back while stopped", v.alt_modes == [ALT_BACK], v.alt_modes)
 check("SIGTSTP: alternate screen left", v.raw.rfind(b"\x1b[?1049l") > v.raw.rfind(b"\x1b[?1049h"))
 check("SIGTSTP: the shell's modes while stopped", modes(tty) == COOKED, modes(tty))
 shell_writes(tty)
 v.pump(0.1)
 v.protocol.clear()
+v.alt_modes.clear()
 os.kill(v.job, signal.SIGCONT)
 check("SIGCONT: page J drawn whole again", v.wait(lambda: page_j_whole(v), 3.0), v.rows()[:6])
 check("SIGCONT: kitty protocol on again", v.protocol == [PUSH], v.protocol)
+check("SIGCONT: Alt modes saved and set again", v.alt_modes == [ALT_SAVE, ALT_SET], v.alt_modes)
 check("SIGCONT: the program's modes again", modes(tty) == program_modes, modes(tty))
 v.send(b"\x1b[27u")
 check("SIGCONT: Escape works: menu", v.wait_text("Hardware: Konfiguration"))
