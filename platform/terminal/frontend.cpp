@@ -342,6 +342,14 @@ void Frontend::TypeChar(char32_t ch, sim::KeyModifiers held) {
   if (cp > 0) queue_.Push(static_cast<uint16_t>(cp));
 }
 
+// A key of the numeric keypad: its own scan code, as the PC's keypad gives
+// it with Num Lock; with Ctrl or Alt as the character's key.
+void Frontend::TypeKeypad(char32_t ch, sim::KeyModifiers held) {
+  uint16_t w = KeypadWord(ch);
+  if (w != 0 && !held.ctrl && !held.alt) queue_.Push(w);
+  else TypeChar(ch, held);
+}
+
 void Frontend::HandleKey(int status, wint_t ch) {
   if (status != KEY_CODE_YES) {
     HandleChar(ch);
@@ -362,7 +370,7 @@ void Frontend::HandleKey(int status, wint_t ch) {
   sim::KeyModifiers held;
   char c;
   if (!KeyOfCode(ch, &key, &held, &c)) return;
-  if (c != 0) TypeChar(static_cast<unsigned char>(c), held);
+  if (c != 0) TypeKeypad(static_cast<unsigned char>(c), held);
   else TypeNamed(key, held);
 }
 
@@ -520,6 +528,7 @@ void Frontend::HandleKitty(const KittyEvent& e) {
   if (e.kind == KittyEvent::Kind::kNamed && e.named == sim::NamedKey::kInsert) sim::SetInsertKeyDown(pc_, !e.release);
   if (e.release) return;
   if (e.kind == KittyEvent::Kind::kNamed) TypeNamed(e.named, e.held);
+  else if (e.kind == KittyEvent::Kind::kText && e.keypad) TypeKeypad(e.text, e.held);
   else if (e.kind == KittyEvent::Kind::kText) TypeChar(e.text, e.held);
 }
 

@@ -40,6 +40,7 @@ class Frontend {
   void HandleKitty(const KittyEvent& e);
   void TypeNamed(sim::NamedKey key, sim::KeyModifiers held);
   void TypeChar(char32_t ch, sim::KeyModifiers held);
+  void TypeKeypad(char32_t ch, sim::KeyModifiers held);
   void TakeMouse();
   short PairFor(uint8_t attr);
 

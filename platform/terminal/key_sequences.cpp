@@ -35,6 +35,17 @@ const Tilde kShiftedTildes[] = {
     {31, NamedKey::kF7}, {32, NamedKey::kF8}, {33, NamedKey::kF9}, {34, NamedKey::kF10},
 };
 
+// The keypad's keys with Num Lock: their characters and scan codes.
+struct KeypadKey {
+  char ch;
+  uint8_t scan;
+};
+const KeypadKey kKeypadKeys[] = {
+    {'7', 0x47}, {'8', 0x48}, {'9', 0x49}, {'-', 0x4A}, {'4', 0x4B}, {'5', 0x4C}, {'6', 0x4D},
+    {'+', 0x4E}, {'1', 0x4F}, {'2', 0x50}, {'3', 0x51}, {'0', 0x52}, {'.', 0x53}, {'*', 0x37},
+    {'/', 0x35}, {'\r', 0x1C},
+};
+
 sim::KeyModifiers Held(bool shift, bool ctrl, bool alt) {
   sim::KeyModifiers m;
   m.shift = shift;
@@ -94,6 +105,18 @@ std::vector<KeySequence> Build() {
 const std::vector<KeySequence>& KnownSequences() {
   static const std::vector<KeySequence> all = Build();
   return all;
+}
+
+uint16_t KeypadWord(char32_t ch) {
+  for (const KeypadKey& k : kKeypadKeys)
+    if (static_cast<char32_t>(k.ch) == ch) return static_cast<uint16_t>(k.scan << 8 | static_cast<uint8_t>(k.ch));
+  return 0;
+}
+
+uint16_t WordOf(const KeySequence& s) {
+  if (s.ch == 0) return sim::KeyWord(s.key, s.held);
+  uint16_t w = KeypadWord(static_cast<unsigned char>(s.ch));
+  return w != 0 ? w : sim::KeyForChar(static_cast<uint8_t>(s.ch));
 }
 
 bool KeyOfCsi(int number, char final, NamedKey* key) {

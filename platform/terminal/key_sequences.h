@@ -22,6 +22,15 @@ struct KeySequence {
 
 const std::vector<KeySequence>& KnownSequences();
 
+// The numeric keypad's word for the character its key types with Num Lock
+// (keypad 1 is 4F31h, keypad / 352Fh in the standard form); 0 for a
+// character that no key of the PC's keypad types.
+uint16_t KeypadWord(char32_t ch);
+
+// The word the BIOS buffer gets for a sequence's key (for some the
+// front-end switches a latch or the Insert state as well).
+uint16_t WordOf(const KeySequence& s);
+
 // The key of a CSI sequence's number and final byte, as xterm and kitty
 // use them ("1 A" is up, "3 ~" delete, "13 ~" F3, "1 P" F1); false for
 // none.

@@ -135,6 +135,7 @@ KittyEvent DecodeKitty(const std::string& params, char final) {
   // the key itself (upper case with Shift for the letters).
   char32_t text = otherKeys ? 0 : At(f, 2, 0, 0);
   if (code >= 57399 && code <= 57416) {
+    e.keypad = true;
     if (text == 0 && e.numLock) text = static_cast<unsigned char>(kKeypadText[code - 57399]);
     if (text == '\r') {
       e.kind = KittyEvent::Kind::kNamed;

@@ -28,6 +28,7 @@ struct KittyEvent {
   sim::ShiftKey shiftKey = sim::ShiftKey::kLeftShift;
   sim::LockKey lockKey = sim::LockKey::kCapsLock;
   char32_t text = 0;        // kText: the character, shifted as typed
+  bool keypad = false;      // kText: typed on the numeric keypad
   bool release = false;     // a repeat counts as a press
   bool press = false;       // the first press, not a repeat
   bool modsKnown = false;   // the event carried the modifier field

@@ -153,7 +153,8 @@ EVENTS = [
     ("F12", event(24, 0, 1, "~"), 0x8600),
     ("Insert", event(2, 0, 1, "~"), 0x5200),
     ("Ctrl+left, repeated", event(1, 4, 2, "D"), 0x7300),
-    ("keypad 0 with Num Lock", event(57399, 0, 1, "u", 48), 0x0B30),
+    ("keypad 0 with Num Lock", event(57399, 0, 1, "u", 48), 0x5230),
+    ("keypad / with Num Lock", event(57410, 0, 1, "u", 47), 0x352F),
     ("keypad home", event(57423), 0x4700),
 ]
 for name, data, word in EVENTS:
