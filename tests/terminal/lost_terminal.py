@@ -12,9 +12,10 @@ BIN = os.path.abspath(binary_from_argv())
 check = Checks()
 
 
-def run(name, prepare):
-    """Starts the program on a new terminal as prepare() sets it up, closes
-    the terminal once the menu is drawn; the exit code, None if it runs on."""
+def run(name, prepare, kitty):
+    """Starts the program on a new terminal as prepare() sets it up (one that
+    knows the kitty protocol if asked), closes the terminal once the menu is
+    drawn; the exit code, None if it runs on."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     pid = os.fork()
@@ -34,8 +35,16 @@ def run(name, prepare):
             except OSError:
                 break
             seen += data
+            if kitty and b"\x1b[?u" in data:
+                os.write(master, b"\x1b[?0u")
             if b"\x1b[c" in data:
                 os.write(master, b"\x1b[?62;22c")
+    if kitty:  # the protocol switched on before the terminal goes
+        end = time.monotonic() + 2
+        while b"\x1b[>31u" not in seen and time.monotonic() < end:
+            if select.select([master], [], [], 0.1)[0]:
+                seen += os.read(master, 65536)
+        check(f"{name}: kitty protocol on", b"\x1b[>31u" in seen)
     check(f"{name}: menu", b"Konfiguration" in seen)
     os.close(master)
     end = time.monotonic() + 4
@@ -59,8 +68,10 @@ def own_session(slave):
     os.setsid()  # no controlling terminal: the terminal's hangup signals nobody here
 
 
-for name, prepare in [("SIGHUP blocked", sighup_blocked), ("not the controlling terminal", own_session)]:
-    code = run(name, prepare)
-    check(f"{name}: terminal closed: ends with 255", code == 255, code)
+for kitty in (False, True):
+    for name, prepare in [("SIGHUP blocked", sighup_blocked), ("not the controlling terminal", own_session)]:
+        name += ", kitty protocol" if kitty else ""
+        code = run(name, prepare, kitty)
+        check(f"{name}: terminal closed: ends with 255", code == 255, code)
 
 check.exit()
