@@ -5,72 +5,13 @@ For each way out: the exit code, the report on the normal terminal after
 the program (or nothing after a normal end), and the terminal's modes as
 they were before the program started.
 """
-import fcntl, os, pty, select, signal, struct, sys, termios, time
+import fcntl, os, signal, struct, termios, time
 
-BIN = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(__file__), "..", "..", "build", "velkor")
+from ptyterm import Velkor, Checks, binary_from_argv, ALT_SAVE, ALT_SET, ALT_BACK
+
+BIN = binary_from_argv()
 REPORT = "A C H T U N G"
-failures = []
-
-
-def read_for(fd, seconds):
-    out = b""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        r, _, _ = select.select([fd], [], [], max(0.0, end - time.monotonic()))
-        if not r:
-            break
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        out += chunk
-    return out
-
-
-def wait_for(fd, text, seconds=10.0):
-    """Reads until the text has been written (the program is up), or times out."""
-    seen = b""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end and text not in seen:
-        seen += read_for(fd, 0.1)
-    return seen
-
-
-def start(rows=25, cols=80):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LANG"] = "C.UTF-8"
-        os.execv(BIN, [BIN])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-    return pid, fd
-
-
-def finish(pid, fd, seconds=3.0):
-    out = b""
-    end = time.monotonic() + seconds
-    status = None
-    while time.monotonic() < end:
-        out += read_for(fd, 0.1)
-        done, st = os.waitpid(pid, os.WNOHANG)
-        if done:
-            status = st
-            break
-    out += read_for(fd, 0.2)
-    if status is None:
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
-        return None, out
-    return os.waitstatus_to_exitcode(status), out
-
-
-def check(name, cond, detail=""):
-    print(("ok   " if cond else "FAIL ") + name + ("" if cond else "  " + detail))
-    if not cond:
-        failures.append(name)
+check = Checks()
 
 
 def modes_of(fd):
@@ -85,14 +26,18 @@ def after_screen(out):
 
 
 def way_out(name, action, expect_code, expect_report, expect_line=None):
-    pid, fd = start()
+    v = Velkor(BIN)
+    pid, fd = v.pid, v.fd
     before = modes_of(fd)
-    wait_for(fd, b"Konfiguration")
-    read_for(fd, 0.2)
+    v.wait(lambda: b"Konfiguration" in v.raw, 10.0)
+    v.pump(0.2)
+    check(f"{name}: Escape-prefixed Alt saved and asked for", v.alt_modes == [ALT_SAVE, ALT_SET], v.alt_modes)
     action(pid, fd)
-    code, out = finish(pid, fd)
+    code = v.finish()
+    out = v.raw
     tail = after_screen(out).decode("utf-8", "replace")
     check(f"{name}: exit code {expect_code}", code == expect_code, f"got {code}")
+    check(f"{name}: Alt modes given back", v.alt_modes[-1:] == [ALT_BACK], v.alt_modes)
     check(f"{name}: report {'shown' if expect_report else 'absent'}", (REPORT in tail) == expect_report, tail[-300:])
     if expect_line:
         check(f"{name}: failure line", expect_line in tail, tail[-300:])
@@ -100,7 +45,7 @@ def way_out(name, action, expect_code, expect_report, expect_line=None):
         check(f"{name}: terminal modes restored", modes_of(fd) == before)
     except termios.error:
         pass  # the slave side is gone with the process on some kernels
-    os.close(fd)
+    v.close()
 
 
 way_out("Escape", lambda p, fd: os.write(fd, b"\x1b"), 0, False)
@@ -112,23 +57,33 @@ way_out("SIGHUP", lambda p, fd: os.kill(p, signal.SIGHUP), 255, True)
 way_out("SIGSEGV", lambda p, fd: os.kill(p, signal.SIGSEGV), 11, True, "Runtime-Error 11 durch Signal SIGSEGV")
 way_out("SIGFPE", lambda p, fd: os.kill(p, signal.SIGFPE), 8, True, "Runtime-Error 8 durch Signal SIGFPE")
 
-# Too small a terminal: a message, then the menu once it is big enough.
-pid, fd = start(20, 60)
-out = read_for(fd, 0.8).decode("utf-8", "replace")
-check("small terminal: message", "mindestens 80 x 25" in out, out[-200:])
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-os.kill(pid, signal.SIGWINCH)
-out = read_for(fd, 0.8).decode("utf-8", "replace")
-check("resized terminal: menu", "Hardware: Konfiguration" in out, out[-200:])
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-os.kill(pid, signal.SIGWINCH)
-out = read_for(fd, 0.8).decode("utf-8", "replace")
-check("shrunk terminal: message", "mindestens 80 x 25" in out, out[-200:])
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-os.kill(pid, signal.SIGWINCH)
-read_for(fd, 0.5)
-os.write(fd, b"\x1b")
-code, out = finish(pid, fd)
-check("resized back: Escape ends with 0", code == 0, f"got {code}")
+def written_after(v, seconds):
+    """What the program writes in the next seconds."""
+    mark = len(v.raw)
+    v.pump(seconds)
+    return v.raw[mark:].decode("utf-8", "replace")
 
-sys.exit(1 if failures else 0)
+
+def resize(v, rows, cols):
+    fcntl.ioctl(v.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+    os.kill(v.pid, signal.SIGWINCH)
+
+
+# Too small a terminal: a message, then the menu once it is big enough.
+v = Velkor(BIN, rows=20, cols=60)
+out = written_after(v, 0.8)
+check("small terminal: message", "mindestens 80 x 25" in out, out[-200:])
+resize(v, 25, 80)
+out = written_after(v, 0.8)
+check("resized terminal: menu", "Hardware: Konfiguration" in out, out[-200:])
+resize(v, 24, 80)
+out = written_after(v, 0.8)
+check("shrunk terminal: message", "mindestens 80 x 25" in out, out[-200:])
+resize(v, 25, 80)
+v.pump(0.5)
+v.send(b"\x1b")
+code = v.finish()
+check("resized back: Escape ends with 0", code == 0, f"got {code}")
+v.close()
+
+check.exit()

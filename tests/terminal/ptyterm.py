@@ -5,7 +5,7 @@ The test plays the terminal: it answers the device attributes query, and,
 when asked to, the kitty keyboard protocol's query, and keeps what the
 program switched in that protocol.
 """
-import fcntl, os, pty, re, select, signal, struct, sys, termios, time
+import fcntl, os, pty, re, select, signal, struct, subprocess, sys, termios, time
 
 try:
     import pyte
@@ -147,6 +147,39 @@ class Velkor:
             os.close(self.fd)
         except OSError:
             pass
+
+
+class Tmux:
+    """A tmux server of the test's own, with one session "t"."""
+
+    def __init__(self, name):
+        self.base = f"velkor-{name}-{os.getpid()}"
+        self.socket, self.servers = self.base, 0
+
+    def __call__(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True).stdout
+
+    def new_server(self):
+        """Ends the server and takes a fresh socket for the next one."""
+        self("kill-server")
+        self.servers += 1
+        self.socket = f"{self.base}-{self.servers}"
+
+    def pane(self, *flags):
+        return self("capture-pane", "-p", *flags, "-t", "t").split("\n")
+
+    def wait_pane(self, cond, limit=5.0):
+        """Until cond(the pane's rows) holds; False after limit seconds."""
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if cond(self.pane()):
+                return True
+            time.sleep(0.05)
+        return cond(self.pane())
+
+
+def has(text):
+    return lambda rows: any(text in r for r in rows)
 
 
 # Page O and page N, read from the screen.

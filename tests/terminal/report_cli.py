@@ -8,16 +8,12 @@ the message on standard error; --version prints the version.
 """
 import os, subprocess, sys, tempfile
 
-BIN = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(__file__), "..", "..", "build", "velkor")
+from ptyterm import Checks, binary_from_argv
+
+BIN = binary_from_argv()
 HEADER = "VELKOR V 2.02 - Bericht vom "
 MESSAGE = "VELKOR: Der Bericht konnte nicht geschrieben werden."
-failures = []
-
-
-def check(what, ok, detail=""):
-    if not ok:
-        failures.append(f"{what}: {detail}")
+check = Checks()
 
 
 def run(args, stdout=subprocess.PIPE):
@@ -89,7 +85,4 @@ for args in (["--version"], ["--help"], ["--machine", "xt", "--help"]):
 p = run(["--machine", "nosuch", "--report"])
 check("unknown machine", p.returncode == 2 and p.stdout == b"", p.returncode)
 
-if failures:
-    print("\n".join(failures))
-    sys.exit(1)
-print("report_cli: all checks passed")
+check.exit()

@@ -4,35 +4,15 @@ shell's screen comes back without rows of the program's pages (tmux keeps
 rows of the alternate screen that are not blank when it gives the shell's
 screen back at another size; blank in the program's black are not blank).
 """
-import os, subprocess, time
+import os, time
 
-from ptyterm import Checks, binary_from_argv
+from ptyterm import Tmux, has, Checks, binary_from_argv
 
 BIN = os.path.abspath(binary_from_argv())
 check = Checks()
-SOCKET = f"velkor-resize-{os.getpid()}"
+tmux = Tmux("resize")
+pane, wait_pane = tmux.pane, tmux.wait_pane
 PROGRAM_TEXTS = ("Hardware", "VELKOR", "Tastatur", "═", "S P E I C H E R")
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET] + list(args), capture_output=True, text=True).stdout
-
-
-def pane(*flags):
-    return tmux("capture-pane", "-p", *flags, "-t", "t").split("\n")
-
-
-def wait_pane(cond, limit=5.0):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        if cond(pane()):
-            return True
-        time.sleep(0.05)
-    return cond(pane())
-
-
-def has(text):
-    return lambda rows: any(text in r for r in rows)
 
 
 # (what is open, the sizes the window takes one after the other)
@@ -43,8 +23,7 @@ CASES = [
 ]
 
 for n, (name, key, sizes) in enumerate(CASES):
-    tmux("kill-server")
-    SOCKET = f"velkor-resize-{os.getpid()}-{n}"
+    tmux.new_server()
     tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25",
          f"env TERM=tmux-256color LANG=C.UTF-8 {BIN}; echo EXIT:$?; sleep 30")
     check(f"{name}: menu", wait_pane(has("Hardware: Konfiguration")), pane())

@@ -7,38 +7,12 @@ screen drawn with the terminal's line-drawing set on the exact grid.
 """
 import os, pty, subprocess, sys, termios, time
 
-from ptyterm import Velkor, Checks, binary_from_argv
+from ptyterm import Tmux, has, Velkor, Checks, binary_from_argv
 
 BIN = os.path.abspath(binary_from_argv())
 check = Checks()
-SOCKET = f"velkor-test-{os.getpid()}"
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET] + list(args), capture_output=True, text=True).stdout
-
-
-def new_server(n):
-    global SOCKET
-    tmux("kill-server")
-    SOCKET = f"velkor-test-{os.getpid()}-{n}"
-
-
-def pane():
-    return tmux("capture-pane", "-p", "-t", "t").split("\n")
-
-
-def wait_pane(cond, limit=5.0):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        if cond(pane()):
-            return True
-        time.sleep(0.05)
-    return cond(pane())
-
-
-def has(text):
-    return lambda rows: any(text in r for r in rows)
+tmux = Tmux("test")
+pane, wait_pane = tmux.pane, tmux.wait_pane
 
 
 def marker_column(rows):
@@ -58,7 +32,7 @@ def first_bit_column(rows):
 
 
 for n, term in enumerate(["xterm-256color", "screen-256color", "tmux-256color", "linux", "vt220"]):
-    new_server(n)
+    tmux.new_server()
     tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25",
          f"env TERM={term} LANG=C.UTF-8 {BIN}; echo EXIT:$?; sleep 30")
     check(f"{term}: menu", wait_pane(has("Hardware: Konfiguration")), pane())
