@@ -70,16 +70,36 @@ v = Velkor(BIN)
 check("menu shown", v.wait_text("Konfiguration"))
 v.send(b"o")
 check("page O shown", v.wait_text("Tastencode"))
-for family, name, data, word in KEYS:
+
+
+def typed(data, word):
+    """What to send for a key and the words expected: one that gives nothing
+    with the marker key behind it."""
+    return (data + b"x", [X]) if word is None else (data, [word])
+
+
+def back_to_page_o():
     if buffer_state(v)[0] is None:  # a key that went wrong left the page: back for the next
         v.send(b"o")
         v.wait_text("Tastencode", 2.0)
-    if word is None:
-        got = type_and_read(v, data + b"x", 1)
-        check(f"{family}: {name} gives nothing", got == [X], got and [hex(w) for w in got])
-    else:
-        got = type_and_read(v, data, 1)
-        check(f"{family}: {name} gives {word:04X}h", got == [word], got and [hex(w) for w in got])
+
+
+# A few keys at a time, as a paste; where a group does not give its words,
+# each of its keys alone, so that a check names the key.
+GROUP = 6
+for at in range(0, len(KEYS), GROUP):
+    group = KEYS[at:at + GROUP]
+    back_to_page_o()
+    sends = [typed(data, word) for _, _, data, word in group]
+    got = type_and_read(v, b"".join(d for d, _ in sends), sum(len(w) for _, w in sends))
+    together = got == [w for _, words in sends for w in words]
+    for family, name, data, word in group:
+        if not together:
+            back_to_page_o()
+            data, want = typed(data, word)
+            got = type_and_read(v, data, len(want))
+        what = "nothing" if word is None else f"{word:04X}h"
+        check(f"{family}: {name} gives {what}", together or got == want, got and [hex(w) for w in got])
 
 # A paste of 64 characters: every one reaches the buffer, in order (the
 # BIOS buffer holds 15).
