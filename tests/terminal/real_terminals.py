@@ -6,8 +6,8 @@ shows and the shift keys and locks page N shows.
 Each terminal's screen is read its own way:
   kitty      its remote control (get-text, as `kitty @ get-text` asks
              for it), the text it shows;
-  xterm      its print-immediate action, bound to F20 (no PC key), which
-             writes the text it shows to a file;
+  xterm      its print-immediate action, bound to a key the PC does not
+             have (Henkan), which writes the text it shows to a file;
   alacritty  its own recording of every byte it took from the program
              (--ref-test), played into a screen model: alacritty has no way
              to give out its screen while it runs.
@@ -70,17 +70,18 @@ class Terminal:
             self.prints = os.path.join(work, "print")
             cmd = ["xterm", "-geometry", "80x25", "-xrm", "XTerm*printFileImmediate: " + self.prints,
                    "-xrm", "XTerm*printOptsImmediate: 1",
-                   "-xrm", "XTerm*VT100.translations: #override <Key>F20: print-immediate()", "-e", BIN]
+                   "-xrm", "XTerm*VT100.translations: #override <Key>Henkan_Mode: print-immediate()", "-e", BIN]
         elif kind == "alacritty":
             cmd = ["alacritty", "--config-file", "/dev/null", "--ref-test", "-o", "window.dimensions.columns=80",
                    "-o", "window.dimensions.lines=25", "-e", BIN]
             self.recording = os.path.join(work, "alacritty.recording")
         else:
             raise SystemExit(f"unknown terminal {kind}")
+        self.keycodes = {}
+        self.read_keymap()
         self.log = open(os.path.join(work, "terminal.log"), "wb")
         self.proc = subprocess.Popen(cmd, cwd=work, env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
-        self.keycodes = {}
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=10).stdout
@@ -94,14 +95,16 @@ class Terminal:
             if ids:
                 self.window = ids[-1]
                 self.xdotool("windowfocus", "--sync", self.window)
-                self.read_keymap()
                 return True
             time.sleep(0.2)
         return False
 
     def read_keymap(self):
         """The server's key codes by key name: xdotool types a shift key's
-        name with the left Shift besides, its key code alone."""
+        name with the left Shift besides, a key code alone. Every key typed
+        here is on the server's keymap: one that is not, xdotool maps only
+        while it types it, and a terminal that looks it up later finds
+        nothing."""
         out = subprocess.run(["xkbcomp", "-xkb", self.env["DISPLAY"], "-"], capture_output=True, text=True,
                              env=self.env).stdout
         codes = dict(re.findall(r"<(\w+)>\s*=\s*(\d+);", out))
@@ -121,8 +124,6 @@ class Terminal:
                 self.xdotool("keydown", self.code(k[5:]))
             elif k.startswith("up:"):
                 self.xdotool("keyup", self.code(k[3:]))
-            elif k.startswith("type:"):
-                self.xdotool("type", k[5:])
             else:
                 self.xdotool("key", self.code(k))
 
@@ -132,7 +133,7 @@ class Terminal:
         elif self.kind == "xterm":
             for f in glob.glob(self.prints + "*"):
                 os.unlink(f)
-            self.xdotool("key", "F20")
+            self.xdotool("key", "Henkan_Mode")
             text, end = "", time.monotonic() + 3
             while time.monotonic() < end:
                 files = glob.glob(self.prints + "*")
@@ -215,7 +216,7 @@ class Terminal:
 # The keys, typed as a user types them, and the words the BIOS buffer gets.
 KEYS = [
     ("a", 0x1E61), ("shift+a", 0x1E41), ("alt+a", 0x1E00), ("alt+x", 0x2D00), ("ctrl+a", 0x1E01),
-    ("type:á", 0x00A0), ("type:ß", 0x00E1),
+    ("alt+1", 0x7800), ("plusminus", 0x00F1),
     ("Up", 0x4800), ("ctrl+Up", 0x8D00), ("alt+Down", 0xA000), ("ctrl+Left", 0x7300), ("Home", 0x4700),
     ("End", 0x4F00), ("Prior", 0x4900), ("Next", 0x5100), ("Delete", 0x5300), ("ctrl+Delete", 0x9300),
     ("F1", 0x3B00), ("F4", 0x3E00), ("F5", 0x3F00), ("F12", 0x8600), ("ctrl+F1", 0x5E00), ("alt+F2", 0x6900),
