@@ -30,6 +30,8 @@ void PrinterRow(uint8_t n) {
     return;
   }
   Text label = DigitsBehind(5, PrinterStatus(n));
+  // One blank more, as wide as "     kein Port": neither leaves a cell of the other.
+  label.ch[label.len++] = ' ';
   // A port the BIOS has not registered is not read.
   uint16_t port = ParallelPortAddress(n);
   Text result = DigitsBehind(9, port != 0 ? PortIn(static_cast<uint16_t>(ParallelPortAddress(n) + 1)) : 0);

@@ -72,6 +72,34 @@ TEST(EbdaPages, TheFourthPrinterRowsOnEachMachine) {
   }
 }
 
+// The word at 040Eh changes while page G is open: each row leaves no cell
+// of the text it had before.
+TEST(EbdaPages, PageGWhenTheWordChangesWhileItIsOpen) {
+  sim::Profile p = *sim::FindProfile("freedos");
+  p.bios.configuration.clear();  // judged by the word alone
+  vt::Session s(p);
+  uint16_t ebda = 0;
+  s.Keys("g").Idle().Snap();
+  s.Do([&](sim::Pc& pc) {
+    ebda = pc.Read16(0x40E);
+    pc.Store16(0x40E, 0);
+  });
+  s.Idle(3).Snap();
+  s.Do([&](sim::Pc& pc) { pc.Store16(0x40E, ebda); });
+  s.Idle(3).Snap().Key(kEscape).Idle().Key(kEscape);
+  EXPECT_EQ(s.Run(), 0);
+  const char* shown[] = {"     kein Port", "     00000000", "     kein Port"};
+  for (int i = 0; i < 3; ++i) {
+    const vt::Snapshot& snap = s.snap(i);
+    // The whole label field up to the result, blanks included.
+    EXPECT_EQ(snap.Text(5, vt::TableScreenRow(5), 30), (std::string(shown[i]) + std::string(30, ' ')).substr(0, 30))
+        << "snapshot " << i << "\n" << snap.Dump();
+    EXPECT_EQ(vt::SourceAt(snap, 5), "    LPT4");
+  }
+  EXPECT_EQ(vt::ResultAt(s.snap(1), 5), "         00000000");
+  EXPECT_EQ(vt::ResultAt(s.snap(2), 5), "         (EBDA)");
+}
+
 // What pages E, F and G make the machine do for LPT4: the ports read near
 // the word's segment, and the printer numbers interrupt 17h is asked about.
 struct Traffic {
