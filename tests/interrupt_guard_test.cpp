@@ -109,9 +109,16 @@ void CallOnPageP(vt::Session& s, const vt::TypedCall& c, const std::function<voi
   }
 }
 
+// On every simulated machine: with and without EMS, DOS 5's UMB link and
+// a pointing device port.
 TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
-  for (const vt::TypedCall& c : vt::HostileCalls()) {
-    vt::Session s;
+  std::vector<std::pair<const sim::Profile*, const vt::TypedCall*>> runs;
+  for (const sim::Profile& profile : sim::AllProfiles())
+    for (const vt::TypedCall& c : vt::HostileCalls()) runs.push_back({&profile, &c});
+  for (const auto& run : runs) {
+    const vt::TypedCall& c = *run.second;
+    SCOPED_TRACE(run.first->name);
+    vt::Session s(*run.first);
     MachineState before = Read(s.pc());
     MachineState during{};
     // Refusing more is allowed here: the simulated DOS has no 25h, say.
