@@ -203,6 +203,7 @@ void Frontend::TakeSignals() {
   refresh();  // curses' way back: the program's modes, keypad and mouse
   WriteToTerminal(tty::kAltModesOn);
   if (kitty_) WriteToTerminal("\033[>31u");
+  lockKeysSeen_ = false;  // the locks may have changed meanwhile: start again from the terminal's
   if (inSizeWait_) return;  // the wait draws its own message
   clear();
   Draw(true);

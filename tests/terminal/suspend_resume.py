@@ -7,7 +7,7 @@ the shell wrote, and keys work at once.
 """
 import fcntl, os, signal, struct, sys, termios, time
 
-from ptyterm import Velkor, Checks, binary_from_argv, ALT_SAVE, ALT_SET, ALT_BACK
+from ptyterm import Velkor, Checks, binary_from_argv, flag_bytes, ALT_SAVE, ALT_SET, ALT_BACK
 
 BIN = binary_from_argv()
 check = Checks()
@@ -89,7 +89,13 @@ check("job: menu", v.wait_text("Konfiguration"))
 check("job: kitty protocol on", v.wait(lambda: PUSH in v.protocol, 2.0), v.protocol)
 tty = slave_of(v.job)
 program_modes = modes(tty)
-v.send(b"\x1b[106;129u")  # j as a kitty key event
+v.send(b"\x1b[110;129u")  # n as a kitty key event
+check("job: page N", v.wait_text("Tastatur-Statusbyte"))
+v.send(b"\x1b[57358;193u\x1b[57358;193:3u")  # Caps Lock pressed: on
+check("job: Caps Lock on", v.wait(lambda: flag_bytes(v)[0] == 0x60, 2.0), flag_bytes(v))
+v.send(b"\x1b[27u")
+v.wait_text("Hardware: Konfiguration")
+v.send(b"\x1b[106;193u")  # j as a kitty key event
 check("job: page J", v.wait_text("S P E I C H E R"))
 v.protocol.clear()
 v.alt_modes.clear()
@@ -111,6 +117,12 @@ check("SIGCONT: Alt modes saved and set again", v.alt_modes == [ALT_SAVE, ALT_SE
 check("SIGCONT: the program's modes again", modes(tty) == program_modes, modes(tty))
 v.send(b"\x1b[27u")
 check("SIGCONT: Escape works: menu", v.wait_text("Hardware: Konfiguration"))
+# Caps Lock switched off in the shell meanwhile: the events say so, and
+# the locks start from them again.
+v.send(b"\x1b[110;129u")
+check("SIGCONT: Caps Lock as the terminal has it now", v.wait(lambda: flag_bytes(v)[0] == 0x20, 2.0), flag_bytes(v))
+v.send(b"\x1b[27u")
+v.wait_text("Hardware: Konfiguration")
 v.send(b"\x1b[27u")
 check("job: Escape, Escape ends with 0", v.finish() == 0, v.status)
 check("job: every switch on switched off", v.protocol == [PUSH, POP], v.protocol)
