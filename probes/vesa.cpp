@@ -5,12 +5,6 @@ namespace {
 const uint16_t kAnswered = 0x004F;
 const uint16_t kMaxModes = 1024;  // a list without its end mark stops here
 
-FarAddress FarAt(FarAddress b, uint16_t at) {
-  FarAddress a = {PeekWord(b.segment, static_cast<uint16_t>(b.offset + at + 2)),
-                  PeekWord(b.segment, static_cast<uint16_t>(b.offset + at))};
-  return a;
-}
-
 // A string of the BIOS, read up to its zero, at most max characters and
 // never past the end of its segment.
 Text VbeString(FarAddress at, uint8_t max) {
@@ -34,34 +28,54 @@ uint16_t CountModes(FarAddress list) {
 
 }  // namespace
 
+// The block's fields up to the VBE 2.0 strings, as the BIOS writes them.
+struct VbeFar {
+  uint16_t offset, segment;
+  FarAddress Address() const {
+    FarAddress a = {segment, offset};
+    return a;
+  }
+};
+struct __attribute__((packed)) VbeBlock {
+  uint8_t signature[4];
+  uint16_t version;
+  VbeFar oem;
+  uint32_t capabilities;
+  VbeFar modes;
+  uint16_t memoryBlocks, oemRevision;
+  VbeFar vendor, product, revision;
+};
+
 VbeInfo ReadVbeInfo() {
   VbeInfo v;
-  v.version = v.memoryBlocks = v.modeCount = v.oemRevision = 0;
-  v.capabilities = 0;
-  FarAddress b = ScratchArea();
-  static const char kAsk[4] = {'V', 'B', 'E', '2'};
-  for (uint16_t i = 0; i < kScratchSize; ++i)
-    PokeByte(b.segment, static_cast<uint16_t>(b.offset + i), i < 4 ? kAsk[i] : 0);
+  FarAddress at = ScratchArea();
+  // Only the request's signature: a BIOS that writes nothing leaves it,
+  // which is not "VESA".
+  static const uint8_t kAsk[4] = {'V', 'B', 'E', '2'};
+  for (uint16_t i = 0; i < 4; ++i) PokeByte(at.segment, static_cast<uint16_t>(at.offset + i), kAsk[i]);
   Registers r = ZeroRegisters();
   r.ax = 0x4F00;
-  r.es = b.segment;
-  r.di = b.offset;
+  r.es = at.segment;
+  r.di = at.offset;
   CallInterrupt(0x10, r);
-  v.present = r.ax == kAnswered && PeekWord(b.segment, b.offset) == 0x4556 &&
-              PeekWord(b.segment, static_cast<uint16_t>(b.offset + 2)) == 0x4153;
+  VbeBlock b;
+  PeekBytes(at.segment, at.offset, reinterpret_cast<uint8_t*>(&b), sizeof b);
+  v.present = r.ax == kAnswered && b.signature[0] == 'V' && b.signature[1] == 'E' && b.signature[2] == 'S' &&
+              b.signature[3] == 'A';
+  v.version = b.version;
+  v.capabilities = b.capabilities;
+  v.memoryBlocks = b.memoryBlocks;
+  v.oemRevision = 0;
+  v.modeCount = 0;
   if (!v.present) return v;
-  v.version = PeekWord(b.segment, static_cast<uint16_t>(b.offset + 0x04));
-  v.oem = VbeString(FarAt(b, 0x06), 42);
-  v.capabilities = PeekWord(b.segment, static_cast<uint16_t>(b.offset + 0x0A)) |
-                   static_cast<uint32_t>(PeekWord(b.segment, static_cast<uint16_t>(b.offset + 0x0C))) << 16;
-  v.memoryBlocks = PeekWord(b.segment, static_cast<uint16_t>(b.offset + 0x12));
+  v.oem = VbeString(b.oem.Address(), 42);
   if (v.version >= 0x0200) {
-    v.oemRevision = PeekWord(b.segment, static_cast<uint16_t>(b.offset + 0x14));
-    v.vendor = VbeString(FarAt(b, 0x16), 42);
-    v.product = VbeString(FarAt(b, 0x1A), 42);
-    v.revision = VbeString(FarAt(b, 0x1E), 42);
+    v.oemRevision = b.oemRevision;
+    v.vendor = VbeString(b.vendor.Address(), 42);
+    v.product = VbeString(b.product.Address(), 42);
+    v.revision = VbeString(b.revision.Address(), 42);
   }
-  v.modeCount = CountModes(FarAt(b, 0x0E));
+  v.modeCount = CountModes(b.modes.Address());
   return v;
 }
 
