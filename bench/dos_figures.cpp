@@ -63,7 +63,7 @@ int Differences(char page, const vt::Snapshot& a, const vt::Snapshot& b) {
 // The pages CALIB.EXE models (bench/calib/main.cpp lists them): they also
 // run there, the least machine work of their cycle, in the same DOSBox after
 // VELKOR.EXE, and their screens are compared.
-const char kCalibrated[] = "ACDEFGHIJKLMNQ";
+const char kCalibrated[] = "ACDEFGHIJKLMNQRV";
 bool Calibrated(char page) { return std::string(kCalibrated).find(page) != std::string::npos; }
 
 int Cycles(int ticks, const std::string& pages) {
@@ -84,7 +84,7 @@ int Cycles(int ticks, const std::string& pages) {
     s.Key(kEscape).Idle();
   }
   s.Key(kEscape);
-  int code = s.Run();
+  int code = s.Run("/X");  // the extended pages R and V too
   if (code != 0 || s.runs() != 2 || s.run(1).ExitCode() != 0 || s.marks().size() != pages.size() * 2 ||
       s.run(1).result.marks != pages.size() * 2) {
     std::fprintf(stderr, "dos_cycles: the runs ended with %d and %d and %zu marks\n", code,
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   int n = argc > 2 ? std::atoi(argv[2]) : 0;
   try {
-    if (mode == "cycles") return Cycles(n > 0 ? n : 18, argc > 3 ? argv[3] : "ABCDEFGHIKLMNOQJ");
+    if (mode == "cycles") return Cycles(n > 0 ? n : 18, argc > 3 ? argv[3] : "ABCDEFGHIKLMNOQJRV");
     if (mode == "soak") return Soak(n > 0 ? n : 1000);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -34,6 +34,7 @@ struct Machine {
 
 void PageCycle(benchmark::State& state, uint8_t key) {
   Machine m;
+  ExtendedMode = true;  // InitState cleared it
   const PageEntry* page = FindPage(key);
   PCode = key;
   if (page->Opening()) page->Opening()();
@@ -62,7 +63,8 @@ void DumpPass(benchmark::State& state, uint16_t segment) {
 void RegisterPages() {
   benchmark::RegisterBenchmark("DumpPass/0000h", DumpPass, 0x0000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("DumpPass/B800h", DumpPass, 0xB800)->Unit(benchmark::kMicrosecond);
-  for (uint8_t key = 'A'; key <= 'Q'; ++key) {
+  ExtendedMode = true;  // the extended pages too
+  for (uint8_t key = 'A'; key <= 'Z'; ++key) {
     const PageEntry* page = FindPage(key);
     if (!page || page->IsTool()) continue;
     std::string name = std::string("PageCycle/") + static_cast<char>(key);

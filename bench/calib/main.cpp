@@ -12,12 +12,12 @@
 namespace calib {
 
 extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageG, kPageH, kPageI, kPageJ, kPageK, kPageL, kPageM,
-    kPageN, kPageQ;
+    kPageN, kPageQ, kPageR, kPageV;
 
 namespace {
 
 const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageG, &kPageH,
-                              &kPageI, &kPageJ, &kPageK, &kPageL, &kPageM, &kPageN, &kPageQ};
+                              &kPageI, &kPageJ, &kPageK, &kPageL, &kPageM, &kPageN, &kPageQ, &kPageR, &kPageV};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
@@ -51,7 +51,7 @@ extern "C" void ProgramMain(const uint8_t*, uint8_t) {
         if (p->key) p->key(pressed);
       }
       Clear(4, high);
-    } else if (key >= 'B' && key <= 'Q') {
+    } else if (key >= 'B' && key <= 'Z') {
       // A page it does not model: only the polls, until Escape.
       while (Poll() != 0x1B) {
       }
