@@ -584,6 +584,14 @@ namespace {
 // call finds the handle and its pages) and are freed when it ends; a handle
 // a resident program held before VELKOR started stays.
 TEST(InterruptGuard, EmsHandlesPsCallsOpenedAreFreedAtTheEndAndNoOthers) {
+  {
+    // A run before it that stopped inside page P, its exit never run: what
+    // it noted must not stand for the next run.
+    vt::Session stopped;
+    stopped.Keys("p").Idle().Keys("h").Idle();
+    vt::TypeCall(stopped, {"4 pages", "67", {{vt::kAH, "43"}, {vt::kBL, "4"}}, false, false});
+    stopped.Run();
+  }
   vt::Session s;
   Registers resident = ZeroRegisters();
   resident.ax = 0x4300;

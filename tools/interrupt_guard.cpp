@@ -475,19 +475,18 @@ void GuardExit() {
 // that is open when VELKOR ends was made by a call through P (43h, 5Ah,
 // 51h of a new one) and is freed then.
 bool knownHandles[255];
-bool handlesKnown;
 void (*exitBeforeHandles)() = 0;
 
 void FreeNewHandles() {
   for (uint8_t h = 1; h != 0xFF; ++h)
     if (!knownHandles[h] && EmsStatus(0x4C00, h) == 0) EmsStatus(0x4500, h);
-  handlesKnown = false;
   ExitProc = exitBeforeHandles;
 }
 
+// Once a run: the exit procedure stays at the head of the chain from then
+// on, as page P installs no other one for longer than a call.
 void NoteHandles() {
-  if (handlesKnown) return;
-  handlesKnown = true;
+  if (ExitProc == FreeNewHandles) return;
   // 4Ch, a handle's pages, answers AH 00h for an open one.
   for (uint8_t h = 1; h != 0xFF; ++h) knownHandles[h] = EmsStatus(0x4C00, h) == 0;
   exitBeforeHandles = ExitProc;
