@@ -303,6 +303,25 @@ TEST(InterruptSweep, ThePcjrsPageRegistersStayOnTheScreen) {
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.final().AttrOf(1, r, 80), kStartColours) << "row " << r;
 }
 
+// EMS pages allocated through P are the user's while VELKOR runs: the next
+// call finds the handle DOSBox gave (its first free one, 01h) with its
+// pages. VELKOR frees it when it ends: the free pages and the open handles
+// are as before the run.
+TEST(InterruptSweep, EmsPagesAllocatedThroughPageP) {
+  vt::DosboxSession s;
+  s.Keys("p").Idle().Keys("h").Idle();
+  vt::TypeCall(s, {"4 pages", "67", {{vt::kAH, "43"}, {vt::kBL, "4"}}, false, false});
+  vt::TypeCall(s, {"the handle's pages", "67", {{vt::kAH, "4C"}, {vt::kDL, "1"}}, false, false});
+  s.Key(kEscape).Idle().Key(kEscape);
+  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.snaps().size(), 2u);
+  const vt::DosRun& run = s.run(0);
+  EXPECT_EQ(s.snap(0).Text(40, 9, 3) + s.snap(0).Text(40, 14, 3), "00h01h") << "AH, DL\n" << s.snap(0).Dump();
+  EXPECT_EQ(s.snap(1).Text(40, 9, 3) + s.snap(1).Text(40, 10, 3), "00h04h") << "AH, BL\n" << s.snap(1).Dump();
+  EXPECT_EQ(run.screens[0].dos.emsFreePages + 4, run.result.start.dos.emsFreePages) << "while VELKOR runs";
+  EXPECT_EQ(DosState(run.result.final.dos, true), DosState(run.result.start.dos, true));
+}
+
 // Ctrl-C while a call waits for a key: VELKOR ends as a break, from inside
 // the call, with its vectors back and the screen in the start colours.
 TEST(InterruptSweep, ABreakWhileACallWaits) {
