@@ -68,6 +68,25 @@ uint16_t Word(const Registers& r, unsigned i) { return (&r.ax)[i]; }
 
 volatile uint16_t canary = 0xC0DE;
 
+// A gate called (0 CallInterrupt, 1 CallAnyInterrupt, 2 CallWithAx) with
+// ESP read at once after it, before compiled code addresses the stack
+// through it; zeroed again for that code. The upper half it came back with.
+uint16_t HighEspAfter(unsigned gate, Registers& r, uint8_t number, uint16_t ax) {
+  uint32_t a = gate == 2 ? reinterpret_cast<uintptr_t>(&r) : number;
+  uint32_t d = gate == 2 ? number : reinterpret_cast<uintptr_t>(&r);
+  uint32_t c = ax;
+  if (gate == 0)
+    asm volatile("calll _Z13CallInterrupthR9Registers\n\tmovl %%esp, %%ecx\n\tmovzwl %%sp, %%esp"
+                 : "+a"(a), "+d"(d), "+c"(c) : : "memory", "cc");
+  else if (gate == 1)
+    asm volatile("calll _Z16CallAnyInterrupthR9Registers\n\tmovl %%esp, %%ecx\n\tmovzwl %%sp, %%esp"
+                 : "+a"(a), "+d"(d), "+c"(c) : : "memory", "cc");
+  else
+    asm volatile("calll _Z10CallWithAxht\n\tmovl %%esp, %%ecx\n\tmovzwl %%sp, %%esp"
+                 : "+a"(a), "+d"(d), "+c"(c) : : "memory", "cc");
+  return static_cast<uint16_t>(c >> 16);
+}
+
 void Gates() {
   FarAddress old = ReadVector(kTestVector);
   FarAddress ours = {CodeSegment(), Offset(TestInterrupt)};
@@ -130,12 +149,9 @@ void Gates() {
     for (unsigned g = 0; g < 3; ++g) {
       canary = 0xC0DE;
       r = Sample();
-      if (g < 2) gates[g](kTestVector, r);
-      else r = CallWithAx(kTestVector, 0xA001);
-      uint32_t esp;
+      uint16_t high = HighEspAfter(g, r, kTestVector, 0xA001);
       uint16_t flags = Flags();
-      asm volatile("movl %%esp, %0" : "=r"(esp));
-      Check((esp >> 16) == 0, gateNames[g], static_cast<uint16_t>(esp >> 16), 0);
+      Check(high == 0, gateNames[g], high, 0);
       Check((flags & 0x0400) == 0, "DF clear after an untidy handler", flags, g);
       Check((flags & kIf) != 0, "IF after an untidy handler", flags, g);
       for (unsigned i = 0; i < 9; ++i) Check(Word(r, i) == kAnswers[i], kNames[i], Word(r, i), kAnswers[i]);
