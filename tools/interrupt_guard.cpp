@@ -472,8 +472,8 @@ void GuardExit() {
 }
 
 // The EMS handles open before page P's first call of 67h: every other one
-// that is open when VELKOR ends was made by a call through P (43h, 5Ah,
-// 51h of a new one) and is freed then.
+// that is open when VELKOR ends was made by a call through P (43h, 5Ah)
+// and is freed then.
 bool knownHandles[255];
 void (*exitBeforeHandles)() = 0;
 
