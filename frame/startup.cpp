@@ -5,6 +5,7 @@
 #include "frame/report.h"
 #include "frame/state.h"
 #include "pages/status_panels.h"
+#include "probes/keyboard.h"
 #include "probes/machine.h"
 #include "screen/page_frame.h"
 #include "screen/screen.h"
@@ -76,6 +77,19 @@ void WriteReportLine(const Text& line) {
     p += cut;
     n -= cut;
     lead = indent;
+  }
+}
+
+// DOS checks for a break on its calls (on every one while BREAK is on): a
+// Ctrl-C or Ctrl-Break's 0000h still at the head of the BIOS buffer would
+// be its break, with "^C" under the report and the caller's 23h. They go
+// before the last calls.
+void DropBreakKeys() {
+  for (;;) {
+    uint16_t head = KeyBufferHead();
+    uint16_t key = PeekWord(0x0040, head);
+    if (head == KeyBufferTail() || (key != 0 && static_cast<uint8_t>(key) != 0x03)) return;
+    CallWithAx(0x16, 0x0000);
   }
 }
 
@@ -158,6 +172,7 @@ void Terminate(uint8_t code) {
     ExitProc = 0;
     proc();
   }
+  DropBreakKeys();
   if (FailureHappened) {
     Text line("  Runtime-Error ");
     line.Append(DecimalText(code));

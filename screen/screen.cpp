@@ -311,6 +311,7 @@ uint8_t CursorColumn() {
 }
 
 void ClearWindow() {
+  FollowBiosCursor();  // a cursor DOS moved (its "^C") must not win over the home position
   for (uint8_t y = s.y1; y <= s.y2; ++y)
     for (uint8_t x = s.x1; x <= s.x2; ++x) PutCell(x, y, ' ', TextAttribute);
   s.cx = s.x1;
@@ -409,7 +410,9 @@ uint8_t GetKey() {
     return s.pendingScan;
   }
   Registers r = CallWithAx(0x16, 0x0000);
-  if (r.ax == 0x0000) BreakTermination();  // the BIOS stores Ctrl-Break as 0000h
+  // The BIOS stores Ctrl-Break as 0000h; Ctrl-C, which DOS would take as a
+  // break had it seen it first, is one too.
+  if (r.ax == 0x0000 || r.AL() == 0x03) BreakTermination();
   CheckBreak();
   if (r.AL() == 0) {
     s.pendingScan = r.AH();

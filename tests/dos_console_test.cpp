@@ -22,24 +22,35 @@ struct NothingToType : std::runtime_error {
   NothingToType() : std::runtime_error("the call waited and no key was left to type") {}
 };
 
+// What a program's break handler does that ends the program: it never
+// comes back into the call.
+struct Ended {};
+
 // A bare PC: keys already in the buffer, keys typed one at each idle while
 // a call waits (a call that waits when none is left fails the test), and
-// Ctrl-Break pressed when the typed keys run out, if asked for.
+// Ctrl-Break pressed when the typed keys run out, if asked for. Its
+// interrupt 23h counts DOS's breaks and ends the call.
 struct Machine {
   sim::VirtualClock clock{vt::kDefaultStart};
   sim::Pc pc{*sim::FindProfile("vga-at"), clock};
   std::deque<uint16_t> later;
   bool breakAtEnd = false;
   int idles = 0;
+  int breaks = 0;     // calls of interrupt 23h
+  bool ended = false;  // the last call ended in the break handler
 
   Machine(const std::vector<uint16_t>& buffered, const std::vector<uint16_t>& typed) : later(typed.begin(), typed.end()) {
     for (uint16_t k : buffered) pc.PushKey(k);
+    pc.HookInterrupt(0x23, [this](Registers&) {
+      ++breaks;
+      throw Ended();
+    });
     pc.onIdle = [this](sim::IdleKind) {
       ++idles;
       if (!later.empty()) {
         pc.PushKey(later.front());
         later.pop_front();
-      } else if (breakAtEnd && !pc.breakRequested) {
+      } else if (breakAtEnd && pc.ctrlBreaks == 0) {
         pc.breakRequested = true;
       } else if (idles > 100) {
         throw NothingToType();
@@ -51,7 +62,12 @@ struct Machine {
     r.ax = ax;
     r.dx = dx;
     r.ds = ds;
-    pc.Interrupt(0x21, r);
+    ended = false;
+    try {
+      pc.Interrupt(0x21, r);
+    } catch (const Ended&) {
+      ended = true;
+    }
     return r;
   }
   int KeysLeft() {
@@ -124,6 +140,7 @@ TEST(DosConsole, CharacterFunctionsAnswerEchoAndSeeBreaksAsDosDoes) {
         ADD_FAILURE() << c.what << ", call " << i << ": " << e.what();
         break;
       }
+      if (m.ended) continue;  // the call never came back
       EXPECT_FALSE(r.Carry()) << c.what << ", call " << i;
       EXPECT_EQ(r.AL(), a.al) << c.what << ", call " << i;
       EXPECT_EQ(r.AH(), a.ax >> 8) << c.what << ", call " << i;
@@ -132,7 +149,7 @@ TEST(DosConsole, CharacterFunctionsAnswerEchoAndSeeBreaksAsDosDoes) {
       }
     }
     EXPECT_EQ(m.pc.standardOutput, c.echo) << c.what;
-    EXPECT_EQ(m.pc.breakRequested, c.breakSignalled) << c.what;
+    EXPECT_EQ(m.breaks, c.breakSignalled ? 1 : 0) << c.what;
     EXPECT_EQ(m.KeysLeft(), c.keysLeft) << c.what;
     EXPECT_TRUE(m.later.empty()) << c.what;
   }
@@ -149,10 +166,15 @@ TEST(DosConsole, CtrlBreakDuringTheWaitIsABreakOnlyWhereDosChecks) {
     Machine m({}, {});
     m.breakAtEnd = true;
     Registers r = m.Dos(c.ax);
-    EXPECT_FALSE(r.Carry()) << std::hex << c.ax;
-    EXPECT_EQ(r.AL(), 0x00) << std::hex << c.ax;
+    bool broke = *c.echo != 0;
+    EXPECT_EQ(m.ended, broke) << std::hex << c.ax;
+    if (!broke) {
+      EXPECT_FALSE(r.Carry()) << std::hex << c.ax;
+      EXPECT_EQ(r.AL(), 0x00) << std::hex << c.ax;
+    }
     EXPECT_EQ(m.pc.standardOutput, c.echo) << std::hex << c.ax;
-    EXPECT_TRUE(m.pc.breakRequested) << std::hex << c.ax;
+    EXPECT_EQ(m.breaks, broke ? 1 : 0) << std::hex << c.ax;
+    EXPECT_EQ(m.pc.ctrlBreaks, 1u) << std::hex << c.ax;
   }
 }
 
@@ -188,11 +210,14 @@ TEST(DosConsole, OutputAndStatusSeeABreakWithoutWaiting) {
       m.pc.Write8(sim::Pc::Linear(kSeg, static_cast<uint16_t>(c.dx + i)), static_cast<uint8_t>(c.memory[i]));
     m.pc.breakRequested = c.breakBefore;
     Registers r = m.Dos(c.ax, c.dx, kSeg);
-    EXPECT_FALSE(r.Carry()) << c.what;
-    EXPECT_EQ(r.AL(), c.al) << c.what;
-    EXPECT_EQ(r.AH(), c.ax >> 8) << c.what;
+    EXPECT_EQ(m.ended, c.breakSignalled) << c.what;
+    if (!m.ended) {
+      EXPECT_FALSE(r.Carry()) << c.what;
+      EXPECT_EQ(r.AL(), c.al) << c.what;
+      EXPECT_EQ(r.AH(), c.ax >> 8) << c.what;
+    }
     EXPECT_EQ(m.pc.standardOutput, c.output) << c.what;
-    EXPECT_EQ(m.pc.breakRequested, c.breakSignalled) << c.what;
+    EXPECT_EQ(m.breaks, c.breakSignalled ? 1 : 0) << c.what;
     EXPECT_EQ(m.KeysLeft(), c.keysLeft) << c.what;
   }
 }
@@ -235,8 +260,11 @@ TEST(DosConsole, BufferedInputEditsEchoesAndStopsAtTheRoom) {
       ADD_FAILURE() << c.what << ": " << e.what();
       continue;
     }
-    EXPECT_FALSE(r.Carry()) << c.what;
-    EXPECT_EQ(r.ax, 0x0A00) << c.what;
+    EXPECT_EQ(m.ended, c.breakSignalled) << c.what;
+    if (!m.ended) {
+      EXPECT_FALSE(r.Carry()) << c.what;
+      EXPECT_EQ(r.ax, 0x0A00) << c.what;
+    }
     EXPECT_EQ(m.pc.Read8(at), c.room) << c.what;
     if (std::string(c.stored) == "-") {
       EXPECT_EQ(m.pc.Read8(at + 1), 0xEE) << c.what;
@@ -248,7 +276,7 @@ TEST(DosConsole, BufferedInputEditsEchoesAndStopsAtTheRoom) {
       EXPECT_EQ(m.pc.Read8(at + 3 + c.stored.size()), 0xEE) << c.what << ": nothing after the CR";
     }
     EXPECT_EQ(m.pc.standardOutput, c.echo) << c.what;
-    EXPECT_EQ(m.pc.breakRequested, c.breakSignalled) << c.what;
+    EXPECT_EQ(m.breaks, c.breakSignalled ? 1 : 0) << c.what;
     EXPECT_EQ(m.KeysLeft(), c.keysLeft) << c.what;
   }
 }

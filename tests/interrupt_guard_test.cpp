@@ -91,9 +91,10 @@ std::vector<int> ChangedVectors(const MachineState& a, const MachineState& b) {
 // whole after the call, message 20 on it when the call must be refused,
 // and (exact) the key help back on the bottom row where it must not.
 void CallOnPageP(vt::Session& s, const vt::TypedCall& c, const std::function<void(sim::Pc&)>& during = {},
-                 bool exact = true) {
+                 bool exact = true, const std::function<void(sim::Pc&)>& opened = {}) {
   std::string psp = Hex(CurrentPsp(s.pc()));
   s.Keys("p").Idle().Keys("h").Idle().Snap();
+  if (opened) s.Do(opened);
   vt::TypeCall(s, c, psp);
   if (during) s.Do(during);
   s.Key(kEscape).Idle().Key(kEscape);
@@ -120,10 +121,11 @@ TEST(InterruptGuard, EveryHostileCallLeavesThePageWholeAndVelkorAsItWas) {
     SCOPED_TRACE(run.first->name);
     vt::Session s(*run.first);
     MachineState before = Read(s.pc());
-    MachineState during{};
+    MachineState opened{}, during{};  // opened: with VELKOR's own vectors hooked
     // Refusing more is allowed here: the simulated DOS has no 25h, say.
-    CallOnPageP(s, c, [&during](sim::Pc& pc) { during = Read(pc); }, false);
-    EXPECT_EQ(ChangedVectors(before, during), std::vector<int>{}) << c.what;
+    CallOnPageP(s, c, [&during](sim::Pc& pc) { during = Read(pc); }, false,
+                [&opened](sim::Pc& pc) { opened = Read(pc); });
+    EXPECT_EQ(ChangedVectors(opened, during), std::vector<int>{}) << c.what;
     EXPECT_EQ(during.psp, before.psp) << c.what;
     EXPECT_EQ(during.mode, before.mode) << c.what;
     EXPECT_EQ(during.page, before.page) << c.what;
@@ -435,10 +437,9 @@ TEST(InterruptGuard, WhatAHandlerChangedIsUndoneAndItsAnswerShown) {
     std::memset(&inside.vectors[0x22 * 4], 0, 4);
     r.ax = 0xBEEF;
   });
-  before = Read(s.pc());
   MachineState after{};
   vt::TypedCall call = {"", "60", {}, false, false};
-  s.Keys("p").Idle().Keys("h").Idle().Snap();
+  s.Keys("p").Idle().Keys("h").Idle().Snap().Do([&before](sim::Pc& pc) { before = Read(pc); });
   vt::TypeCall(s, call);
   s.Do([&after](sim::Pc& pc) { after = Read(pc); }).Key(kEscape).Idle().Key(kEscape);
   ASSERT_EQ(s.Run(), 0);

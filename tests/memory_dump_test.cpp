@@ -53,7 +53,8 @@ vt::Session& OpenDump(vt::Session& s) { return s.Keys("j").Idle(); }
 
 TEST(MemoryDump, OpeningShowsTheInterruptVectorTableAtZero) {
   vt::Session s;
-  OpenDump(s).Snap();
+  std::vector<uint8_t> table;  // while VELKOR runs, with its own vectors
+  OpenDump(s).Snap().Do([&table](sim::Pc& pc) { table.assign(pc.Raw(0), pc.Raw(0) + 256); });
   s.Run();
   const vt::Snapshot& d = s.snap(0);
   EXPECT_EQ(d.Text(13, kHeaderRow, 56), "Segment: 0000h       Offset: 0000h       Absolut: 00000h")
@@ -64,7 +65,9 @@ TEST(MemoryDump, OpeningShowsTheInterruptVectorTableAtZero) {
     EXPECT_EQ(RowLabel(d, k), Hex(16 * k, 4)) << k;
     EXPECT_EQ(d.Text(8, row, 3), " ║ ");
     EXPECT_EQ(d.Text(59, row, 3), " ║ ");
-    EXPECT_EQ(RowBytes(d, k), MemoryBytes(s.pc(), 16u * k)) << k;
+    std::string bytes;
+    for (int i = 0; i < 16; ++i) bytes += Hex(table.at(16u * k + i), 2);
+    EXPECT_EQ(RowBytes(d, k), bytes) << k;
     EXPECT_EQ(d.AttrOf(4, row, 74), kHigh) << k;
   }
   // The vector of interrupt 10h, the first of row 0040, as the video BIOS set it.

@@ -31,6 +31,10 @@ const Hook kHooks[] = {
     {0x24, CriticalErrorHandler},
 };
 const unsigned kHookCount = sizeof kHooks / sizeof kHooks[0];
+// 23h and 24h DOS puts back itself at function 4Ch, from the PSP (0Eh,
+// 12h), where EXEC saved the caller's. They stay ours up to that call: a
+// break DOS finds in its last calls is then still VELKOR's break.
+const unsigned kRestoredHere = 2;
 FarAddress saved[kHookCount];
 bool hooked = false;
 
@@ -56,7 +60,7 @@ void HookVectors() {
 
 void RestoreVectors() {
   if (!hooked) return;
-  for (unsigned i = kHookCount; i-- > 0;) WriteVector(kHooks[i].vector, saved[i]);
+  for (unsigned i = kRestoredHere; i-- > 0;) WriteVector(kHooks[i].vector, saved[i]);
   hooked = false;
 }
 

@@ -72,6 +72,12 @@ const uint8_t kExtendedMemoryFound = 0x30;  // and 31h, by the power-on test
 const uint8_t kCentury = 0x32;
 }  // namespace cmos
 
+// Variables of the simulated DOS at 0100h:0000h (dos_system.cpp).
+namespace dosvar {
+const uint32_t kBreakFlag = 0x1000;   // byte: 1 while BREAK is on
+const uint32_t kCurrentPsp = 0x1006;  // word
+}  // namespace dosvar
+
 // Drivers of CONFIG.SYS, inside DOS's system block (dos_system.cpp).
 namespace driver {
 const uint16_t kEmsSegment = 0x0201;  // the expanded memory manager's device header

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
@@ -50,30 +51,33 @@ uint8_t ReadChar(Pc& pc, Console& con) {
 // Without waiting: whether ReadChar would return at once.
 bool CharWaiting(Pc& pc, Console& con) { return con.scanPending || !Bios(pc, 0x01).Zero(); }
 
-// A break seen by a function that checks for it: Ctrl-C typed, or
-// Ctrl-Break while the call waited (the BIOS then hands out 0000h). DOS
-// shows "^C" and signals the break to the program.
+// A break seen by DOS: "^C" on the console, then interrupt 23h, the
+// program's break handler. A handler that comes back (IRET) lets DOS go on
+// with the call from its start; one that ends the program never returns.
 void SignalBreak(Pc& pc, Console& con) {
   con.scanPending = false;
-  Echo(pc, "^C\r\n");
-  pc.breakRequested = true;
+  static const uint8_t kEcho[] = {'^', 'C', '\r', '\n'};
+  WriteConsole(pc, 1, kEcho, sizeof kEcho);
+  Registers r = ZeroRegisters();
+  pc.Interrupt(0x23, r);
 }
 
+// A character a reading function took: Ctrl-C, or the 0000h of Ctrl-Break
+// (its first byte given out, its scan code 00h waiting) is a break.
 bool IsBreak(Pc& pc, Console& con, uint8_t ch) {
-  if (ch != kCtrlC && !(ch == 0x00 && con.scanPending && con.scan == 0x00 && pc.breakRequested)) return false;
+  if (ch != kCtrlC && !(ch == 0x00 && con.scanPending && con.scan == 0x00)) return false;
   SignalBreak(pc, con);
   return true;
 }
 
-// The check of the output functions and of 0Bh, which do not wait: a
-// Ctrl-C at the head of the buffer is taken out as the break, and a
-// Ctrl-Break pressed before the call counts too.
-bool BreakWaiting(Pc& pc, Console& con) {
-  bool ctrlC = !con.scanPending && !pc.KeyBufferEmpty() && static_cast<uint8_t>(pc.PeekKey()) == kCtrlC;
-  if (!ctrlC && !pc.breakRequested) return false;
-  if (ctrlC) pc.PopKey();
+// The check DOS makes on entry to a call, without waiting: a Ctrl-C or
+// Ctrl-Break's 0000h at the head of the buffer is taken out as the break.
+void BreakWaiting(Pc& pc, Console& con) {
+  if (con.scanPending || pc.KeyBufferEmpty()) return;
+  uint16_t key = pc.PeekKey();
+  if (key != 0x0000 && static_cast<uint8_t>(key) != kCtrlC) return;
+  pc.PopKey();
   SignalBreak(pc, con);
-  return true;
 }
 
 // Function 0Ah: a line into DS:DX; byte 0 holds the room including the
@@ -85,7 +89,10 @@ void ReadLine(Pc& pc, Console& con, Registers& r) {
   std::string line;
   for (;;) {
     uint8_t ch = ReadChar(pc, con);
-    if (IsBreak(pc, con, ch)) return;
+    if (IsBreak(pc, con, ch)) {  // the handler came back: the call anew
+      line.clear();
+      continue;
+    }
     if (ch == 0x00) {  // extended keys edit DOS's template, which is not kept here
       ReadChar(pc, con);
       continue;
@@ -118,7 +125,6 @@ void InstallDosConsole(Pc& pc) {
   auto con = std::make_shared<Console>();
   // Function 0Bh: input status, FFh when a key is waiting; the key stays.
   auto status = [&pc, con](Registers& r) {
-    BreakWaiting(pc, *con);
     if (con->scanPending) {
       r.SetAL(0xFF);
       return;
@@ -132,15 +138,18 @@ void InstallDosConsole(Pc& pc) {
   // 01h with echo and 08h without check for a break; 07h takes Ctrl-C as a
   // character.
   auto readEcho = [&pc, con](Registers& r) {
-    uint8_t ch = ReadChar(pc, *con);
+    uint8_t ch;
+    do ch = ReadChar(pc, *con);
+    while (IsBreak(pc, *con, ch));
     bool leadByte = ch == 0x00 && con->scanPending;  // the scan code that follows is echoed
-    if (!IsBreak(pc, *con, ch) && !leadByte) Echo(pc, std::string(1, static_cast<char>(ch)));
+    if (!leadByte) Echo(pc, std::string(1, static_cast<char>(ch)));
     r.SetAL(ch);
   };
   auto readRaw = [&pc, con](Registers& r) { r.SetAL(ReadChar(pc, *con)); };
   auto readChecked = [&pc, con](Registers& r) {
-    uint8_t ch = ReadChar(pc, *con);
-    IsBreak(pc, *con, ch);
+    uint8_t ch;
+    do ch = ReadChar(pc, *con);
+    while (IsBreak(pc, *con, ch));
     r.SetAL(ch);
   };
   // 06h: DL = FFh reads without waiting (ZF set and AL = 00h when nothing
@@ -160,16 +169,15 @@ void InstallDosConsole(Pc& pc) {
     r.flags &= static_cast<uint16_t>(~Registers::kZeroFlag);
   };
   auto line = [&pc, con](Registers& r) { ReadLine(pc, *con, r); };
-  // 02h and 09h write nothing once they see a break; a tab goes out as it is.
-  pc.SetDosFunction(0x02, [&pc, con](Registers& r) {
-    if (!BreakWaiting(pc, *con)) Echo(pc, std::string(1, static_cast<char>(r.DL())));
+  // A tab goes out as it is.
+  pc.SetDosFunction(0x02, [&pc](Registers& r) {
+    Echo(pc, std::string(1, static_cast<char>(r.DL())));
     r.SetAL(r.DL());
   });
   // 09h: DS:DX up to the '$', which stays out; the offset wraps in the
   // segment, and a string without a '$' stops after 64 KB.
-  pc.SetDosFunction(0x09, [&pc, con](Registers& r) {
+  pc.SetDosFunction(0x09, [&pc](Registers& r) {
     r.SetAL('$');
-    if (BreakWaiting(pc, *con)) return;
     std::string text;
     for (uint32_t i = 0; i < 0x10000; ++i) {
       uint8_t ch = pc.Read8(Pc::Linear(r.ds, static_cast<uint16_t>(r.dx + i)));
@@ -178,6 +186,13 @@ void InstallDosConsole(Pc& pc) {
     }
     Echo(pc, text);
   });
+  // DOS's check on entry: with BREAK on every call but 06h and 07h, with
+  // BREAK off the character functions 01h to 05h and 08h to 0Ch.
+  pc.dosBreakCheck = [&pc, con](uint8_t ah) {
+    if (ah == 0x06 || ah == 0x07) return;
+    bool character = (ah >= 0x01 && ah <= 0x05) || (ah >= 0x08 && ah <= 0x0C);
+    if (character || (pc.Read8(dosvar::kBreakFlag) & 1)) BreakWaiting(pc, *con);
+  };
   pc.SetDosFunction(0x01, readEcho);
   pc.SetDosFunction(0x06, direct);
   pc.SetDosFunction(0x07, readRaw);

@@ -1,6 +1,7 @@
 // DOS function 40h on the standard handles: the console devices CON, AUX
 // and PRN that DOS opens for every program. Standard output and standard
-// error go to the PC's writer (the front-end's, or the PC's own buffers).
+// error go to the PC's writer (the front-end's, or the PC's own buffers),
+// as if redirected: only DOS's own "^C" goes to the screen (WriteConsole).
 #include "platform/simulated/pc.h"
 
 namespace sim {
@@ -19,6 +20,16 @@ int WriteStandardHandle(Pc& pc, uint16_t handle, const uint8_t* data, uint16_t c
   if (pc.handleWriter) return pc.handleWriter(handle, data, count);
   (handle == 1 ? pc.standardOutput : pc.standardError).append(data, data + count);
   return count;
+}
+
+void WriteConsole(Pc& pc, uint16_t handle, const uint8_t* data, uint16_t count) {
+  if (!pc.handleWriter) (handle == 1 ? pc.standardOutput : pc.standardError).append(data, data + count);
+  FarAddress video = pc.Vector(0x10);
+  for (uint16_t i = 0; i < count; ++i) {
+    Registers r = ZeroRegisters();
+    r.ax = static_cast<uint16_t>(0x0E00 | data[i]);
+    pc.FarCall(video, r);
+  }
 }
 
 void InstallDosHandles(Pc& pc) {

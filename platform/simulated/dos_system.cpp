@@ -13,18 +13,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/pc.h"
 
 namespace sim {
 namespace {
 
 const uint32_t kVariables = Pc::Linear(0x0100, 0x0000);
-const uint32_t kBreakFlag = kVariables + 0;
+const uint32_t kBreakFlag = dosvar::kBreakFlag;
 const uint32_t kVerifyFlag = kVariables + 1;
 const uint32_t kCurrentDrive = kVariables + 2;
 const uint32_t kSwitchChar = kVariables + 3;
 const uint32_t kStrategy = kVariables + 4;  // word
-const uint32_t kCurrentPsp = kVariables + 6;  // word
+const uint32_t kCurrentPsp = dosvar::kCurrentPsp;  // word
 const uint32_t kUmbLink = kVariables + 8;     // 5802h's AL
 
 const FarAddress kListOfLists = {0x0100, 0x0102};

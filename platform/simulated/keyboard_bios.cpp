@@ -135,11 +135,11 @@ void InstallKeyboardBios(Pc& pc) {
     switch (fn) {
       case 0x00:
       case 0x10:
-        for (;;) {
+        for (uint64_t breaks = pc.ctrlBreaks;;) {
           while (!pc.KeyBufferEmpty() && !extended && IsExtendedOnly(pc.PeekKey())) pc.PopKey();
           if (!pc.KeyBufferEmpty()) break;
-          if (pc.breakRequested) {
-            r.ax = 0x0000;  // what Ctrl-Break leaves in the buffer
+          if (pc.ctrlBreaks != breaks) {
+            r.ax = 0x0000;  // Ctrl-Break into a buffer that took no key (its pointers broken)
             return;
           }
           ++pc.keyPolls;

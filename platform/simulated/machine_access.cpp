@@ -1,7 +1,6 @@
 // Machine access of the host build: every operation goes to the simulated PC.
-#include "platform/simulated/pc.h"
-#include "platform/simulated/run.h"
 #include "frame/exit.h"
+#include "platform/simulated/pc.h"
 
 using sim::current;
 using sim::Pc;
@@ -109,14 +108,6 @@ FarAddress ScratchArea() { return current->scratch(); }
 // test raises them.
 uint16_t HoldInterrupts() { return current->HoldHardwareInterrupts(); }
 void ReleaseInterrupts(uint16_t token) { current->ReleaseHardwareInterrupts(token); }
-
-bool BreakRequested() {
-  if (!current->breakRequested) return false;
-  current->breakRequested = false;
-  return true;
-}
-
-void PlatformExit(uint8_t code) { sim::LeaveProgram(code); }
 
 // The processor as its description says (derive.cpp).
 uint8_t ProcessorClass() { return current->profile().processor.cls; }

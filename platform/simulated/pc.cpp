@@ -51,6 +51,7 @@ void Pc::InstallBios() {
 
 void Pc::InstallDos() {
   HookInterrupt(0x21, [this](Registers& r) {
+    if (dosBreakCheck) dosBreakCheck(r.AH());
     Handler& f = dosFunctions_[r.AH()];
     if (f) {
       f(r);
@@ -65,6 +66,7 @@ void Pc::InstallDos() {
   InstallMultiplex(*this);
   InstallMemoryManagers(*this);
   InstallDosSystem(*this);
+  InstallDosProcess(*this);
   InstallDiskette(*this);
   InstallMouseDriver(*this);
   InstallResidentPrograms(*this);
@@ -136,6 +138,7 @@ uint16_t Pc::CallerFlags() const {
 }
 
 void Pc::Interrupt(uint8_t number, Registers& regs, bool asProgram) {
+  TakeCtrlBreak();
   ++interruptCalls[number];
   uint16_t flags = asProgram ? static_cast<uint16_t>(profile_.cpu.flags | 0x0200) : CallerFlags();
   regs.flags = flags;
@@ -193,9 +196,10 @@ void Pc::SyncTicks() {
 
 void Pc::Wait(int64_t micros) {
   int64_t end = clock_.Now() + micros;
+  uint64_t breaks = ctrlBreaks;
   for (;;) {
     Idle(IdleKind::Wait);
-    if (breakRequested) return;
+    if (breakRequested || ctrlBreaks != breaks) return;
     int64_t now = clock_.Now();
     if (now >= end) return;
     clock_.SleepUntil(std::min(end, now + 20000));  // input is read between slices
@@ -243,6 +247,15 @@ bool Pc::PushKey(uint16_t code) {
   Write16(bda::kSegment + b.tail, code);
   Write16(bda::kKeyBufferTail, next);
   return true;
+}
+
+void Pc::CtrlBreak() {
+  ++ctrlBreaks;
+  Write16(bda::kKeyBufferTail, Read16(bda::kKeyBufferHead));
+  Write8(bda::kCtrlBreak, static_cast<uint8_t>(Read8(bda::kCtrlBreak) | 0x80));
+  Registers r = ZeroRegisters();
+  FarCall(Vector(0x1B), r);
+  PushKey(0x0000);
 }
 
 void Pc::PressInsert() {

@@ -104,7 +104,19 @@ class Pc {
   // Counts writes that changed text video memory, so a front-end redraws
   // only when there is something new to show.
   uint64_t videoChanges = 0;
+  // Ctrl-Break pressed (by the front-end, a signal, a test): the keyboard
+  // BIOS acts on it at the machine's next step, as CtrlBreak does.
   bool breakRequested = false;
+  // What the keyboard BIOS does on Ctrl-Break: the buffer emptied, bit 7 of
+  // 0471h set, interrupt 1Bh called, 0000h stored. Counted in ctrlBreaks.
+  void CtrlBreak();
+  void TakeCtrlBreak() {
+    if (breakRequested && !interruptsHeld_) {
+      breakRequested = false;
+      CtrlBreak();
+    }
+  }
+  uint64_t ctrlBreaks = 0;
   // Calls of each software interrupt by the program, made or skipped by a
   // null vector alike.
   std::array<uint64_t, 256> interruptCalls{};
@@ -139,7 +151,12 @@ class Pc {
 
   void Idle(IdleKind kind) {
     if (onIdle) onIdle(kind);
+    TakeCtrlBreak();
   }
+
+  // DOS's check for a break on entry to function ah of interrupt 21h (DOS
+  // installs it).
+  std::function<void(uint8_t ah)> dosBreakCheck;
 
  private:
   void InstallBios();
@@ -167,6 +184,16 @@ extern Pc* current;
 // Writes to standard output (1) or standard error (2) as function 40h does:
 // to the front-end's writer, else the PC's buffers. The bytes taken, or -1.
 int WriteStandardHandle(Pc& pc, uint16_t handle, const uint8_t* data, uint16_t count);
+// Writes to the console device itself, whatever the handles are
+// redirected to: the screen through the video BIOS's teletype, and a copy
+// in the PC's buffer of standard output or error when nothing is redirected.
+void WriteConsole(Pc& pc, uint16_t handle, const uint8_t* data, uint16_t count);
+
+// The program's start and end as DOS sees them: EXEC saves 22h, 23h and
+// 24h in the current PSP; the end (function 4Ch, DOS's abort) puts them
+// back from there and leaves the program with the code.
+void StartProgram(Pc& pc);
+[[noreturn]] void EndProgram(Pc& pc, uint8_t code);
 
 // Device families: each installs its services on a new PC.
 void InstallVideoBios(Pc& pc);
@@ -181,6 +208,7 @@ void InstallPorts(Pc& pc);
 void InstallMultiplex(Pc& pc);
 void InstallMemoryManagers(Pc& pc);
 void InstallDosSystem(Pc& pc);
+void InstallDosProcess(Pc& pc);
 void InstallDiskette(Pc& pc);
 void InstallMouseDriver(Pc& pc);
 void InstallResidentPrograms(Pc& pc);

@@ -6,6 +6,7 @@
 
 #include "frame/exit.h"
 #include "frame/program.h"
+#include "platform/simulated/addresses.h"
 
 namespace sim {
 namespace {
@@ -18,7 +19,33 @@ sigjmp_buf signalExit;
 volatile sig_atomic_t inSignal = 0;
 bool running = false;
 
+// The vectors VELKOR hooks on the simulated PC, as the DOS build does: 1Bh
+// (a flag for the next poll) and 23h (DOS's break: the way out with 255),
+// served in the program's own block. 1Bh goes back at the end; 23h DOS
+// puts back from the PSP.
+struct Hooks {
+  bool installed = false;
+  bool ctrlBreak = false;  // what the 1Bh handler sets
+  FarAddress savedCtrlBreak{0, 0}, savedBreak{0, 0};
+} hooks;
+
+void HookVectors(Pc& pc) {
+  StartProgram(pc);
+  uint16_t code = static_cast<uint16_t>(pc.Read16(dosvar::kCurrentPsp) + 0x10);
+  FarAddress ctrlBreak{code, 0x0000}, dosBreak{code, 0x0004};
+  pc.Serve(ctrlBreak, [](Registers&) { hooks.ctrlBreak = true; });
+  pc.Serve(dosBreak, [](Registers&) { BreakTermination(); });
+  hooks.ctrlBreak = false;
+  hooks.savedCtrlBreak = pc.Vector(0x1B);
+  hooks.savedBreak = pc.Vector(0x23);
+  pc.SetVector(0x1B, ctrlBreak);
+  pc.SetVector(0x23, dosBreak);
+  hooks.installed = true;
+}
+
 }  // namespace
+
+bool ProgramRunning() { return running; }
 
 void LeaveProgram(uint8_t code) {
   if (inSignal) siglongjmp(signalExit, code + 1);
@@ -48,19 +75,30 @@ int RunCore(Pc& pc, const std::function<void()>& body) {
   current = &pc;
   int result = -1;
   running = true;
+  HookVectors(pc);
+  bool ended = false;  // through function 4Ch or DOS's abort, which put back 23h
   int jumped = sigsetjmp(signalExit, 1);
   if (jumped) {
     result = jumped - 1;
+    ended = true;
   } else {
     try {
       body();
       result = 0;
     } catch (const ProgramExit& e) {
       result = e.code;
+      ended = true;
     } catch (const StopProgram&) {
       result = -1;
     }
   }
+  // Stopped from outside, or a piece of the core that returned: the test's
+  // end puts back what the program would have.
+  if (!ended && hooks.installed) {
+    pc.SetVector(0x1B, hooks.savedCtrlBreak);
+    pc.SetVector(0x23, hooks.savedBreak);
+  }
+  hooks.installed = false;
   inSignal = 0;
   running = false;
   current = previous;
@@ -68,3 +106,23 @@ int RunCore(Pc& pc, const std::function<void()>& body) {
 }
 
 }  // namespace sim
+
+using sim::current;
+
+bool BreakRequested() {
+  current->TakeCtrlBreak();  // a Ctrl-Break pressed since: the BIOS acts on it now
+  if (!sim::hooks.ctrlBreak) return false;
+  sim::hooks.ctrlBreak = false;
+  return true;
+}
+
+// As VELKOR.EXE leaves: 1Bh back, then DOS function 4Ch, whose break check
+// and vectors are DOS's.
+void PlatformExit(uint8_t code) {
+  if (sim::hooks.installed) current->SetVector(0x1B, sim::hooks.savedCtrlBreak);
+  sim::hooks.installed = false;
+  Registers r = ZeroRegisters();
+  r.ax = static_cast<uint16_t>(0x4C00 | code);
+  CallInterrupt(0x21, r);
+  sim::LeaveProgram(code);  // a function 4Ch that came back (a test's own)
+}

@@ -19,6 +19,8 @@ int RunCore(Pc& pc, const std::function<void()>& body);
 
 // Ends the running program with an exit code (the exit chain has run).
 [[noreturn]] void LeaveProgram(uint8_t code);
+// True while RunCore runs a program.
+bool ProgramRunning();
 
 // For a fatal signal: ends the program through the exit chain with the
 // signal's number as failure number. Only call from a signal handler.
