@@ -53,6 +53,7 @@ void DrawMenu() {
   ClearWindow();
   UseHighIntensity();
   BitCursor = 1;
+  ListFirst = ListLength = 0;
   for (const MenuLine& line : kMenuLines) DrawMenuLine(line);
   if (ExtendedMode)
     for (const MenuLine& line : kExtendedLines)
@@ -136,6 +137,22 @@ bool PageCycleStep() {
   if (KeyWaiting()) {
     uint8_t ch = GetKey();
     key = ch == 0 ? static_cast<uint16_t>(0x100 + GetKey()) : UpcaseChar(ch);
+  }
+  if (ListLength) {
+    // A list moves by an entry, a view or to an end, never past its last view.
+    uint16_t last = ListLength > kListView ? static_cast<uint16_t>(ListLength - kListView) : 0;
+    int32_t first = ListFirst;
+    switch (key) {
+      case 0x148: --first; break;
+      case 0x150: ++first; break;
+      case 0x149: first -= kListView; break;
+      case 0x151: first += kListView; break;
+      case 0x147: first = 0; break;
+      case 0x14F: first = last; break;
+      default: break;
+    }
+    ListFirst = static_cast<uint16_t>(first < 0 ? 0 : first > last ? last : first);
+    key = key >= 0x147 && key <= 0x151 ? 0 : key;
   }
   switch (key) {
     case 0x14B:

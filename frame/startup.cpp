@@ -19,6 +19,8 @@ uint8_t PCode = ' ';  // before the first page, a failure reports a blank
 bool IsAtClass = false;
 uint16_t DosVersion = 0;
 uint8_t BitCursor = 1;
+uint16_t ListFirst = 0;
+uint16_t ListLength = 0;
 uint8_t HighAttribute = 0x0F;
 uint8_t LowAttribute = 0x07;
 CursorShape SavedCursorShape = {6, 7};
@@ -116,6 +118,7 @@ void InitState() {
   DisplayBase = 'd';
   PCode = ' ';
   BitCursor = 1;
+  ListFirst = ListLength = 0;
   UseHighIntensity();
   HighAttribute = TextAttribute;
   LowAttribute = static_cast<uint8_t>(HighAttribute - 8);

@@ -1,0 +1,4 @@
+// Page U: the device driver chain from DOS's NUL device on.
+#pragma once
+
+void DeviceDriversPage();

@@ -1,0 +1,217 @@
+#include "probes/dos_chains.h"
+
+#include "frame/state.h"
+
+namespace {
+
+const uint16_t kNone = 0xFFFF;
+const uint16_t kDosOwner = 0x0008;
+
+// Whether n bytes from segment:offset lie inside the first megabyte.
+bool Inside(uint16_t segment, uint16_t offset, uint16_t n) {
+  return (static_cast<uint32_t>(segment) << 4) + offset + n <= 0x100000u;
+}
+
+// The two letters a DOS 5 block of DOS's carries behind its header.
+uint16_t SystemMark(uint16_t header) { return PeekWord(header, 8); }
+const uint16_t kMarkSD = 'S' | 'D' << 8, kMarkSC = 'S' | 'C' << 8;
+
+uint8_t KindOf(const MemoryBlock& b) {
+  uint16_t owner = b.owner;
+  if (owner == 0) return kBlockFree;
+  if (owner == kDosOwner) return SystemMark(b.segment) == kMarkSC ? kBlockDosCode : kBlockDosData;
+  if (owner < 0x40) return kBlockSystem;
+  uint16_t data = static_cast<uint16_t>(b.segment + 1);
+  if (owner == data) return kBlockProgram;
+  if (Inside(owner, 0x2C, 2) && PeekWord(owner, 0x2C) == data) return kBlockEnvironment;
+  return kBlockData;
+}
+
+void Name(OwnerName& n, const char* s) {
+  n.len = 0;
+  while (*s) n.ch[n.len++] = static_cast<uint8_t>(*s++);
+}
+
+// A character of a name as DOS keeps it; the rest of a name ends at the
+// first other one.
+bool NameChar(uint8_t c) { return c > ' ' && c != 0x7F && c != '.'; }
+
+// The program's name from the path DOS 3 and later put behind an
+// environment's strings (a word count, then the path): its last part, up to
+// the extension. The environment is read no further than its own block.
+void NameFromEnvironment(OwnerName& n, uint16_t owner) {
+  n.len = 0;
+  if (!Inside(owner, 0x2C, 2)) return;
+  uint16_t env = PeekWord(owner, 0x2C);
+  if (env == 0 || !Inside(static_cast<uint16_t>(env - 1), 3, 2)) return;
+  uint32_t room = static_cast<uint32_t>(PeekWord(static_cast<uint16_t>(env - 1), 3)) << 4;
+  if (room > 0x8000) room = 0x8000;
+  uint32_t left = 0x100000u - (static_cast<uint32_t>(env) << 4);
+  if (room > left) room = left;
+  uint16_t at = 0;
+  // The strings end with an empty one.
+  while (at + 1u < room && (PeekByte(env, at) != 0 || PeekByte(env, static_cast<uint16_t>(at + 1)) != 0)) ++at;
+  at = static_cast<uint16_t>(at + 4);  // the two zeros and the count
+  uint16_t start = at;
+  while (at < room) {
+    uint8_t c = PeekByte(env, at);
+    if (c == 0) break;
+    ++at;
+    if (c == '\\' || c == ':' || c == '/') start = at;
+  }
+  for (uint16_t i = start; i < at && n.len < 8; ++i) {
+    uint8_t c = PeekByte(env, i);
+    if (!NameChar(c)) break;
+    n.ch[n.len++] = c;
+  }
+}
+
+}  // namespace
+
+FarAddress ListOfLists() {
+  Registers r = CallWithAx(0x21, 0x5200);
+  FarAddress a = {r.es, r.bx};
+  return a;
+}
+
+void StartMemoryWalk(MemoryWalk& w) {
+  FarAddress lists = ListOfLists();
+  w.count = 0;
+  w.inUpper = false;
+  w.at = 0;
+  w.end = kChainGoing;
+  w.top = static_cast<uint16_t>(PeekWord(0x0000, 0x0413) << 6);
+  w.upperHead = kNone;
+  if (lists.IsNull() || lists.offset < 2) {
+    w.end = kChainWhole;
+    return;
+  }
+  w.next = PeekWord(lists.segment, static_cast<uint16_t>(lists.offset - 2));
+  if (DosVersion >= 500 && Inside(lists.segment, static_cast<uint16_t>(lists.offset + 0x66), 2))
+    w.upperHead = PeekWord(lists.segment, static_cast<uint16_t>(lists.offset + 0x66));
+}
+
+bool NextMemoryBlock(MemoryWalk& w, MemoryBlock& b) {
+  if (w.end != kChainGoing) return false;
+  uint16_t segment = w.next;
+  uint8_t signature = PeekByte(segment, 0);
+  if (signature != 'M' && signature != 'Z') {
+    w.end = kChainNoSignature;
+    w.at = segment;
+    return false;
+  }
+  b.segment = segment;
+  b.owner = PeekWord(segment, 1);
+  b.size = PeekWord(segment, 3);
+  b.kind = KindOf(b);
+  if (segment == w.upperHead) w.inUpper = true;
+  b.upper = w.inUpper || segment >= static_cast<uint16_t>(w.top - 1);
+  ++w.count;
+  uint32_t after = static_cast<uint32_t>(segment) + b.size + 1;
+  if (after > 0x10000u) {
+    // The block itself is shown; what it claims reaches past 1 MB.
+    w.end = kChainPastMemory;
+    w.at = segment;
+    return true;
+  }
+  w.next = static_cast<uint16_t>(after);
+  if (signature == 'Z') {
+    // Upper memory that DOS 5 keeps unlinked is a chain of its own; its
+    // head below where the walk has been would walk the same blocks again.
+    if (w.inUpper || w.upperHead == kNone) {
+      w.end = kChainWhole;
+    } else if (w.upperHead > segment) {
+      w.next = w.upperHead;
+      w.inUpper = true;
+    } else {
+      w.end = kChainLoop;
+      w.at = w.upperHead;
+    }
+  }
+  return true;
+}
+
+OwnerName OwnerNameOf(const MemoryBlock& b) {
+  OwnerName n;
+  switch (b.kind) {
+    case kBlockFree: Name(n, "frei"); return n;
+    case kBlockDosData:
+    case kBlockDosCode: Name(n, "DOS"); return n;
+    case kBlockSystem: Name(n, "System"); return n;
+    default: break;
+  }
+  n.len = 0;
+  uint16_t header = static_cast<uint16_t>(b.owner - 1);
+  uint8_t signature = PeekByte(header, 0);
+  if (DosVersion >= 400 && (signature == 'M' || signature == 'Z')) {
+    while (n.len < 8) {
+      uint8_t c = PeekByte(header, static_cast<uint16_t>(8 + n.len));
+      if (!NameChar(c)) break;
+      n.ch[n.len++] = c;
+    }
+  }
+  if (n.len == 0 && DosVersion >= 300) NameFromEnvironment(n, b.owner);
+  return n;
+}
+
+// --- device drivers ---
+
+void StartDeviceWalk(DeviceWalk& w) {
+  FarAddress lists = ListOfLists();
+  w.count = 0;
+  w.mark.segment = w.mark.offset = kNone;
+  w.stepsToMark = w.markSpan = 1;
+  w.end = kChainGoing;
+  if (lists.IsNull()) {
+    w.end = kChainWhole;
+    return;
+  }
+  // NUL's header is part of the list itself, where the version puts it.
+  uint16_t nul = DosVersion >= 310 ? 0x22 : DosVersion >= 300 ? 0x28 : 0x17;
+  w.next.segment = lists.segment;
+  w.next.offset = static_cast<uint16_t>(lists.offset + nul);
+}
+
+bool NextDeviceDriver(DeviceWalk& w, DeviceDriver& d) {
+  if (w.end != kChainGoing) return false;
+  FarAddress at = w.next;
+  if (!Inside(at.segment, at.offset, 18)) {
+    w.end = kChainPastMemory;
+    return false;
+  }
+  if ((at.segment == w.mark.segment && at.offset == w.mark.offset) || w.count == kNone) {
+    w.end = kChainLoop;
+    return false;
+  }
+  // Brent: the mark moves on at every power of two, so a loop of any
+  // length meets it within twice its length plus its lead.
+  if (--w.stepsToMark == 0) {
+    w.mark = at;
+    w.markSpan = static_cast<uint16_t>(w.markSpan < 0x8000 ? w.markSpan * 2 : w.markSpan);
+    w.stepsToMark = w.markSpan;
+  }
+  d.header = at;
+  d.attribute = PeekWord(at.segment, static_cast<uint16_t>(at.offset + 4));
+  PeekBytes(at.segment, static_cast<uint16_t>(at.offset + 10), d.name, 8);
+  w.next.offset = PeekWord(at.segment, at.offset);
+  w.next.segment = PeekWord(at.segment, static_cast<uint16_t>(at.offset + 2));
+  ++w.count;
+  if (w.next.offset == kNone) w.end = kChainWhole;
+  return true;
+}
+
+OwnerName DriverOwnerName(FarAddress header) {
+  uint32_t linear = (static_cast<uint32_t>(header.segment) << 4) + header.offset;
+  MemoryWalk w;
+  StartMemoryWalk(w);
+  OwnerName n;
+  Name(n, "DOS");
+  if (w.end != kChainGoing || linear < (static_cast<uint32_t>(w.next) << 4)) return n;
+  MemoryBlock b;
+  while (NextMemoryBlock(w, b)) {
+    uint32_t from = (static_cast<uint32_t>(b.segment) + 1) << 4;
+    if (linear >= from && linear < from + (static_cast<uint32_t>(b.size) << 4)) return OwnerNameOf(b);
+  }
+  Name(n, "(unbekannt)");
+  return n;
+}

@@ -1,0 +1,207 @@
+#include "probes/drives.h"
+
+#include "frame/state.h"
+#include "probes/dos_chains.h"
+#include "probes/machine.h"
+
+namespace {
+
+const uint16_t kInvalidFunction = 1;
+
+Registers DosWith(uint16_t ax, uint16_t bx) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  r.bx = bx;
+  CallDos(r);
+  return r;
+}
+
+// The drive's entry of DOS's current directory structures: its flags
+// (bit 15 network, 14 physical, 13 JOIN, 12 SUBST), 0 when there is none.
+uint16_t CdsFlags(uint8_t drive) {
+  FarAddress lists = ListOfLists();
+  if (lists.IsNull() || DosVersion < 300) return 0;
+  uint16_t at = static_cast<uint16_t>(lists.offset + (DosVersion >= 310 ? 0x16 : 0x17));
+  uint16_t offset = PeekWord(lists.segment, at);
+  uint16_t segment = PeekWord(lists.segment, static_cast<uint16_t>(at + 2));
+  if (segment == 0xFFFF || (segment == 0 && offset == 0)) return 0;
+  uint32_t entry = (static_cast<uint32_t>(segment) << 4) + offset +
+                   static_cast<uint32_t>(drive) * (DosVersion >= 400 ? 0x58 : 0x51) + 0x43;
+  if (entry + 2 > 0x100000u) return 0;
+  return PeekWord(static_cast<uint16_t>(entry >> 4), static_cast<uint16_t>(entry & 0x0F));
+}
+
+bool IsCdRom(uint8_t drive) {
+  Registers r = CallWithAx(0x2F, 0x1500);
+  return r.bx != 0 && drive >= r.cx && drive - r.cx < r.bx;
+}
+
+// 440Dh's device type of a removable drive without touching its medium
+// (the default parameters): diskette drives are 0-4, 7 and 9.
+bool IsDisketteDrive(uint8_t drive) {
+  if (DosVersion < 320) return true;
+  FarAddress buffer = ScratchArea();
+  PokeByte(buffer.segment, buffer.offset, 0);  // the drive's defaults, not the medium's
+  PokeByte(buffer.segment, static_cast<uint16_t>(buffer.offset + 1), 0xFF);
+  Registers r = ZeroRegisters();
+  r.ax = 0x440D;
+  r.bx = static_cast<uint16_t>(drive + 1);
+  r.cx = 0x0860;
+  r.ds = buffer.segment;
+  r.dx = buffer.offset;
+  CallDos(r);
+  if (r.Carry()) return true;
+  uint8_t type = PeekByte(buffer.segment, static_cast<uint16_t>(buffer.offset + 1));
+  return type <= 4 || type == 7 || type == 9;
+}
+
+// Cluster counts into kilobytes, without a product past 32 bits for any
+// cluster of up to 64 KB.
+uint32_t ClustersKb(uint32_t clusters, uint32_t bytesPerCluster) {
+  uint32_t halves = bytesPerCluster >> 9;  // half kilobytes a cluster
+  if ((halves & 1) == 0) return clusters * (halves >> 1);
+  return (clusters >> 1) * halves + ((clusters & 1) ? halves >> 1 : 0);
+}
+
+uint32_t ScratchDword(uint16_t offset) {
+  FarAddress b = ScratchArea();
+  uint16_t at = static_cast<uint16_t>(b.offset + offset);
+  return PeekWord(b.segment, at) | static_cast<uint32_t>(PeekWord(b.segment, static_cast<uint16_t>(at + 2))) << 16;
+}
+
+void ClearScratch(uint16_t from, uint16_t n) {
+  FarAddress b = ScratchArea();
+  for (uint16_t i = 0; i < n; ++i) PokeByte(b.segment, static_cast<uint16_t>(b.offset + from + i), 0);
+}
+
+const uint16_t kPathAt = 0, kSpaceAt = 0x10, kSpaceSize = 0x2C;
+
+// 7303h's record: false where DOS has no such function.
+bool ExtendedSpace(uint8_t drive, DriveSpace& s) {
+  FarAddress b = ScratchArea();
+  const uint8_t path[4] = {static_cast<uint8_t>('A' + drive), ':', '\\', 0};
+  for (uint8_t i = 0; i < 4; ++i) PokeByte(b.segment, static_cast<uint16_t>(b.offset + kPathAt + i), path[i]);
+  ClearScratch(kSpaceAt, kSpaceSize);
+  Registers r = ZeroRegisters();
+  r.ax = 0x7303;
+  r.ds = r.es = b.segment;
+  r.dx = static_cast<uint16_t>(b.offset + kPathAt);
+  r.di = static_cast<uint16_t>(b.offset + kSpaceAt);
+  r.cx = kSpaceSize;
+  CallDos(r);
+  if (r.Carry()) {
+    if (r.ax == 0x7300 || r.ax == kInvalidFunction) return false;
+    s.state = kSpaceNotReady;
+    return true;
+  }
+  uint32_t cluster = ScratchDword(kSpaceAt + 4) * ScratchDword(kSpaceAt + 8);
+  s.freeKb = ClustersKb(ScratchDword(kSpaceAt + 0x0C), cluster);
+  s.totalKb = ClustersKb(ScratchDword(kSpaceAt + 0x10), cluster);
+  s.extended = true;
+  return true;
+}
+
+}  // namespace
+
+uint8_t DriveLetterCount() {
+  FarAddress lists = ListOfLists();
+  uint8_t n = 0;
+  if (!lists.IsNull()) {
+    uint16_t at = DosVersion >= 310 ? 0x21 : DosVersion >= 300 ? 0x1B : 0x10;
+    n = PeekByte(lists.segment, static_cast<uint16_t>(lists.offset + at));
+  }
+  if (n == 0 || n > 26) {
+    // 0Eh answers the letters DOS knows, setting the drive it is on again.
+    uint8_t current = CallWithAx(0x21, 0x1900).AL();
+    Registers r = ZeroRegisters();
+    r.ax = 0x0E00;
+    r.dx = current;
+    CallDos(r);
+    n = r.AL();
+  }
+  return n > 26 ? 26 : n;
+}
+
+uint8_t DriveKindOf(uint8_t drive) {
+  uint8_t unit = static_cast<uint8_t>(drive + 1);
+  uint16_t cds = CdsFlags(drive);
+  uint16_t device = 0;  // 4409h: bit 15 SUBST, bit 12 remote
+  if (DosVersion >= 310) {
+    Registers r = DosWith(0x4409, unit);
+    if (r.Carry()) return kDriveAbsent;
+    device = r.dx;
+  } else if (cds == 0 && DosWith(0x4408, unit).Carry()) {
+    return kDriveAbsent;
+  }
+  if (cds & 0x2000) return kDriveJoin;
+  if ((device & 0x8000) || (cds & 0x1000)) return kDriveSubst;
+  if (IsCdRom(drive)) return kDriveCdRom;
+  if ((device & 0x1000) || (cds & 0x8000)) return kDriveNetwork;
+  Registers r = DosWith(0x4408, unit);
+  if (r.Carry()) return kDriveUnknown;
+  if (r.ax == 1) return kDriveFixed;
+  return IsDisketteDrive(drive) ? kDriveDiskette : kDriveRemovable;
+}
+
+DriveSpace DriveSpaceOf(uint8_t drive) {
+  DriveSpace s = {kSpaceRead, false, 0, 0};
+  if (DosVersion >= 700 && ExtendedSpace(drive, s)) return s;
+  Registers r = ZeroRegisters();
+  r.ax = 0x3600;
+  r.dx = static_cast<uint16_t>(drive + 1);
+  CallDos(r);
+  if (r.ax == 0xFFFF) {
+    s.state = kSpaceNotReady;
+    return s;
+  }
+  uint32_t cluster = static_cast<uint32_t>(r.ax) * r.cx;
+  s.freeKb = ClustersKb(r.bx, cluster);
+  s.totalKb = ClustersKb(r.dx, cluster);
+  return s;
+}
+
+uint8_t BiosFixedDiskCount() {
+  Registers r = ZeroRegisters();
+  r.ax = 0x0800;
+  r.dx = 0x0080;
+  CallInterrupt(0x13, r);
+  if (r.Carry()) return 0;
+  return r.DL() > 8 ? 8 : r.DL();
+}
+
+bool FixedDiskOf(uint8_t index, FixedDisk& d) {
+  uint8_t unit = static_cast<uint8_t>(0x80 + index);
+  Registers r = ZeroRegisters();
+  r.ax = 0x0800;
+  r.dx = unit;
+  CallInterrupt(0x13, r);
+  if (r.Carry()) return false;
+  // The highest numbers, so one more of each; the cylinder has 10 bits.
+  d.cylinders = static_cast<uint16_t>(((r.CL() & 0xC0) << 2 | r.CH()) + 1);
+  d.heads = static_cast<uint16_t>(r.DH() + 1);
+  d.sectors = r.CL() & 0x3F;
+  d.megabytes = (static_cast<uint32_t>(d.cylinders) * d.heads * d.sectors) >> 11;
+  r = ZeroRegisters();
+  r.ax = 0x4100;
+  r.bx = 0x55AA;
+  r.dx = unit;
+  CallInterrupt(0x13, r);
+  d.enhanced = !r.Carry() && r.bx == 0xAA55 && (r.cx & 1);
+  if (!d.enhanced) return true;
+  FarAddress b = ScratchArea();
+  ClearScratch(0, 0x1E);
+  PokeByte(b.segment, b.offset, 0x1A);
+  r = ZeroRegisters();
+  r.ax = 0x4800;
+  r.dx = unit;
+  r.ds = b.segment;
+  r.si = b.offset;
+  CallInterrupt(0x13, r);
+  if (r.Carry()) return true;
+  uint32_t low = ScratchDword(0x10), high = ScratchDword(0x14);
+  uint16_t sectorSize = PeekWord(b.segment, static_cast<uint16_t>(b.offset + 0x18));
+  uint32_t halves = sectorSize >> 9;  // 512-byte units a sector
+  if (halves == 0) halves = 1;
+  d.megabytes = ((high << 21) | (low >> 11)) * halves;
+  return true;
+}
