@@ -39,7 +39,10 @@ const MenuLine kMenuLines[] = {
 // of their own above the last one, R and T left, U and V right. A line
 // shows only where its page is in the table.
 const MenuLine kExtendedLines[] = {
+    {5, 11, "< S > - Speicher: Blöcke"},
     {5, 16, "< R > - Hardware: Prozessor"},
+    {5, 17, "< T > - Hardware: Laufwerke"},
+    {42, 16, "< U > - Betriebssystem: Treiber"},
     {42, 17, "< V > - Hardware: VESA-BIOS"},
 };
 

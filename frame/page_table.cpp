@@ -12,7 +12,10 @@
 #include "pages/vesa_page.h"
 #include "pages/operating_system.h"
 #include "pages/port_pages.h"
+#include "pages/device_drivers_page.h"
 #include "pages/diskette_page.h"
+#include "pages/drives_page.h"
+#include "pages/memory_blocks_page.h"
 #include "pages/mouse_page.h"
 #include "pages/resident_page.h"
 #include "pages/key_buffer_page.h"
@@ -26,6 +29,7 @@ const PageExtras kDumpViewer = {"S P E I C H E R  -  D U M P", 0, 0, 0};
 const PageExtras kInterruptCall = {"D I R E K T E R   I N T E R R U P T - A U F R U F", 0, 0, 0};
 const PageExtras kKeyBuffer = {0, ShowKeyBuffer, 0, 0};
 const PageExtras kMouse = {0, 0, OpenMousePage, CloseMousePage};
+const PageExtras kDrives = {0, 0, OpenDrivesPage, 0};
 
 const PageEntry kPageTable[] = {
     // key, routine, extras
@@ -50,6 +54,9 @@ const PageEntry kPageTable[] = {
     // The extended pages, after all others: /X opens them, the report
     // writes them last.
     {'R', ProcessorPage, 0, true},
+    {'S', MemoryBlocksPage, 0, true},
+    {'T', DrivesPage, &kDrives, true},
+    {'U', DeviceDriversPage, 0, true},
     {'V', VesaPage, 0, true},
 };
 const uint8_t kEntries = sizeof kPageTable / sizeof kPageTable[0];

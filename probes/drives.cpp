@@ -26,9 +26,16 @@ uint16_t CdsFlags(uint8_t drive) {
   uint16_t segment = PeekWord(lists.segment, static_cast<uint16_t>(at + 2));
   if (segment == 0xFFFF || (segment == 0 && offset == 0)) return 0;
   uint32_t entry = (static_cast<uint32_t>(segment) << 4) + offset +
-                   static_cast<uint32_t>(drive) * (DosVersion >= 400 ? 0x58 : 0x51) + 0x43;
-  if (entry + 2 > 0x100000u) return 0;
-  return PeekWord(static_cast<uint16_t>(entry >> 4), static_cast<uint16_t>(entry & 0x0F));
+                   static_cast<uint32_t>(drive) * (DosVersion >= 400 ? 0x58 : 0x51);
+  if (entry + 0x45 > 0x100000u) return 0;
+  uint16_t s = static_cast<uint16_t>(entry >> 4), o = static_cast<uint16_t>(entry & 0x0F);
+  // An entry in use holds a path ("C:\...", a joined drive's the one it is
+  // joined to) and is a physical or a network drive; DOSBox keeps other
+  // bytes there.
+  uint8_t letter = static_cast<uint8_t>(PeekByte(s, o) & 0xDF);
+  uint16_t flags = PeekWord(s, static_cast<uint16_t>(o + 0x43));
+  if (letter < 'A' || letter > 'Z' || PeekByte(s, static_cast<uint16_t>(o + 1)) != ':' || !(flags & 0xC000)) return 0;
+  return flags;
 }
 
 bool IsCdRom(uint8_t drive) {
@@ -104,20 +111,18 @@ bool ExtendedSpace(uint8_t drive, DriveSpace& s) {
 }  // namespace
 
 uint8_t DriveLetterCount() {
+  // 0Eh answers the letters DOS knows (setting the drive it is on again);
+  // the list of lists' LASTDRIVE where it says more (DOSBox keeps 1 there).
+  uint8_t current = CallWithAx(0x21, 0x1900).AL();
+  Registers r = ZeroRegisters();
+  r.ax = 0x0E00;
+  r.dx = current;
+  CallDos(r);
+  uint8_t n = r.AL();
   FarAddress lists = ListOfLists();
-  uint8_t n = 0;
-  if (!lists.IsNull()) {
-    uint16_t at = DosVersion >= 310 ? 0x21 : DosVersion >= 300 ? 0x1B : 0x10;
-    n = PeekByte(lists.segment, static_cast<uint16_t>(lists.offset + at));
-  }
-  if (n == 0 || n > 26) {
-    // 0Eh answers the letters DOS knows, setting the drive it is on again.
-    uint8_t current = CallWithAx(0x21, 0x1900).AL();
-    Registers r = ZeroRegisters();
-    r.ax = 0x0E00;
-    r.dx = current;
-    CallDos(r);
-    n = r.AL();
+  if (!lists.IsNull() && DosVersion >= 300) {
+    uint8_t last = PeekByte(lists.segment, static_cast<uint16_t>(lists.offset + (DosVersion >= 310 ? 0x21 : 0x1B)));
+    if (last > n) n = last;
   }
   return n > 26 ? 26 : n;
 }
@@ -126,6 +131,7 @@ uint8_t DriveKindOf(uint8_t drive) {
   uint8_t unit = static_cast<uint8_t>(drive + 1);
   uint16_t cds = CdsFlags(drive);
   uint16_t device = 0;  // 4409h: bit 15 SUBST, bit 12 remote
+  if (cds & 0x2000) return kDriveJoin;  // DOS takes the letter itself for no drive
   if (DosVersion >= 310) {
     Registers r = DosWith(0x4409, unit);
     if (r.Carry()) return kDriveAbsent;
@@ -133,7 +139,6 @@ uint8_t DriveKindOf(uint8_t drive) {
   } else if (cds == 0 && DosWith(0x4408, unit).Carry()) {
     return kDriveAbsent;
   }
-  if (cds & 0x2000) return kDriveJoin;
   if ((device & 0x8000) || (cds & 0x1000)) return kDriveSubst;
   if (IsCdRom(drive)) return kDriveCdRom;
   if ((device & 0x1000) || (cds & 0x8000)) return kDriveNetwork;

@@ -81,6 +81,11 @@ const uint32_t kCurrentPsp = 0x1006;  // word
 // Drivers of CONFIG.SYS, inside DOS's system block (dos_system.cpp).
 namespace driver {
 const uint16_t kEmsSegment = 0x0201;  // the expanded memory manager's device header
+// The other drivers of CONFIG.SYS, each a header at its segment's start.
+const uint16_t kXmsSegment = 0x0211, kAnsiSegment = 0x0221, kCdRomSegment = 0x0231;
+// DOS's own devices, in its code below the memory chain: CON first, one
+// 18-byte header after the other.
+const uint16_t kDosDevices = 0x0070;
 }  // namespace driver
 
 namespace port {

@@ -5,6 +5,7 @@
 // mode belongs to the adapter, and the BIOS functions to the BIOS class.
 #include <algorithm>
 
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/profile.h"
 
 namespace sim {
@@ -247,6 +248,90 @@ ProcessorProfile DeriveProcessor(const Machine& m) {
   return p;
 }
 
+// DOS's chain after NUL: the drivers of CONFIG.SYS, the last loaded first
+// (each goes in behind NUL), then DOS's own devices.
+std::vector<DeviceHeader> DeriveDevices(const Machine& m) {
+  std::vector<DeviceHeader> chain;
+  auto add = [&chain](uint16_t segment, uint16_t offset, uint16_t attribute, std::string name) {
+    name.resize(8, ' ');
+    chain.push_back({{segment, offset}, attribute, name});
+  };
+  if (m.quirks.shortDeviceChain) {
+    add(driver::kDosDevices, 0, 0x8013, "CON");
+    return chain;
+  }
+  bool drivers = m.dos.major >= 4;  // DOS 3's machines here load none
+  if (drivers && m.resident.cdRomDrives) add(driver::kCdRomSegment, 0, 0xC800, "MSCD001");
+  if (drivers && m.resident.ansiSys) add(driver::kAnsiSegment, 0, 0x8013, "CON");
+  if (drivers && m.memory.ems) add(driver::kEmsSegment, 0, 0xC000, "EMMXXXX0");
+  if (drivers && m.memory.xms) add(driver::kXmsSegment, 0, 0xA000, "XMSXXXX0");
+  int units = static_cast<int>(std::count_if(m.dosSettings.drives.begin(), m.dosSettings.drives.end(),
+                                             [](char k) { return k == 'r' || k == 'w' || k == 'f'; }));
+  struct Own {
+    const char* name;
+    uint16_t attribute;
+  };
+  const Own own[] = {{"CON", 0x8013}, {"AUX", 0x8000}, {"PRN", 0xA0C0}, {"CLOCK$", 0x8008}, {"", 0x0842},
+                     {"COM1", 0x8000}, {"LPT1", 0xA0C0}, {"LPT2", 0xA0C0}, {"LPT3", 0xA0C0},
+                     {"COM2", 0x8000}, {"COM3", 0x8000}, {"COM4", 0x8000}};
+  uint16_t offset = 0;
+  for (const Own& d : own) {
+    std::string name = d.name;
+    if (d.attribute == 0x0842) name = std::string(1, static_cast<char>(units)) + std::string(7, '\0');
+    add(driver::kDosDevices, offset, d.attribute, name);
+    offset = static_cast<uint16_t>(offset + 18);
+  }
+  return chain;
+}
+
+// Clusters of 36h for a drive of totalKb: the fewest sectors a cluster that
+// keep the count below 65525, at most 64 of them; a larger drive is
+// counted as 36h counts it, at 65535 clusters of 64 sectors.
+std::vector<DriveProfile> DeriveDrives(const Machine& m) {
+  const DosSettingsProfile& s = m.dosSettings;
+  std::vector<DriveProfile> drives;
+  size_t letters = std::max<size_t>(s.lastDrive, s.drives.size());
+  for (size_t i = 0; i < letters; ++i) {
+    DriveProfile d;
+    d.kind = i < s.drives.size() ? s.drives[i] : '-';
+    if (d.kind == 'f' || d.kind == 'n' || d.kind == 'c') {
+      DosSettingsProfile::Space space = i < s.driveSpace.size() ? s.driveSpace[i] : DosSettingsProfile::Space{};
+      if (space.totalKb == 0) space = {20480, 10240, space.notReady};
+      d.notReady = space.notReady;
+      d.bytesPerSector = d.kind == 'c' ? 2048 : 512;
+      uint32_t sectorKb = d.bytesPerSector / 1024u;
+      uint64_t sectors = d.kind == 'c' ? space.totalKb / sectorKb : space.totalKb * 2ull;
+      uint64_t freeSectors = d.kind == 'c' ? space.freeKb / sectorKb : space.freeKb * 2ull;
+      uint32_t spc = 1;
+      while (spc < 64 && sectors / spc >= 65525) spc *= 2;
+      d.sectorsPerCluster = static_cast<uint16_t>(spc);
+      d.totalClusters = static_cast<uint16_t>(std::min<uint64_t>(sectors / spc, 65535));
+      d.freeClusters = static_cast<uint16_t>(std::min<uint64_t>(freeSectors / spc, 65535));
+      d.extendedSectorsPerCluster = d.kind == 'c' ? 1 : 8;
+      d.extendedTotalClusters = static_cast<uint32_t>(sectors / d.extendedSectorsPerCluster);
+      d.extendedFreeClusters = static_cast<uint32_t>(freeSectors / d.extendedSectorsPerCluster);
+    }
+    drives.push_back(d);
+  }
+  return drives;
+}
+
+// 13h 08h's geometry: the description's, or the standard table's types.
+std::vector<DiskGeometry> DeriveDisks(const Machine& m) {
+  std::vector<DiskGeometry> disks;
+  for (size_t i = 0; i < m.fixedDisks.size(); ++i) {
+    DiskGeometry g;
+    if (i < m.diskGeometry.size()) g = m.diskGeometry[i];
+    else if (m.fixedDisks[i] == 1) g = {306, 4, 17};
+    else if (m.fixedDisks[i] == 2) g = {615, 4, 17};
+    if (g.cylinders == 0) break;  // 13h 08h counts the disks it knows, from the first on
+    g.cylinders = std::min<uint16_t>(g.cylinders, 1024);
+    if (g.sectorCount == 0) g.sectorCount = static_cast<uint64_t>(g.cylinders) * g.heads * g.sectors;
+    disks.push_back(g);
+  }
+  return disks;
+}
+
 }  // namespace
 
 Profile Derive(const Machine& m) {
@@ -266,6 +351,9 @@ Profile Derive(const Machine& m) {
   p.mouse = m.mouse;
   p.resident = m.resident;
   // An 8088 or 8086 reads FLAGS bits 12-15 as 1.
+  p.devices = DeriveDevices(m);
+  p.drives = DeriveDrives(m);
+  p.disks = DeriveDisks(m);
   p.cpu.flags = static_cast<uint16_t>((m.processor == Processor::k8088 ? 0xF202 : 0x0202) | m.quirks.extraFlags);
   p.processor = DeriveProcessor(m);
   if (m.video.adapter == Adapter::kVga) p.vbe = m.video.vbe;

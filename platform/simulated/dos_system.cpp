@@ -61,7 +61,10 @@ void WriteList(Pc& pc) {
   const DosSettingsProfile& s = pc.profile().dosSettings;
   int version = Version(pc);
   ListLayout at = LayoutFor(version);
-  uint8_t blockDevices = static_cast<uint8_t>(s.listBlockDevices >= 0 ? s.listBlockDevices : s.drives.size());
+  // The drives of DOS's own block devices: not the network's, the CD-ROM's,
+  // SUBST's or JOIN's letters.
+  uint8_t local = static_cast<uint8_t>(std::count_if(s.drives.begin(), s.drives.end(), [](char k) { return k == 'r' || k == 'w' || k == 'f'; }));
+  uint8_t blockDevices = static_cast<uint8_t>(s.listBlockDevices >= 0 ? s.listBlockDevices : local);
   pc.Store16(kLists + at.sectorSize, 512);
   pc.Store8(kLists + at.blockDevices, blockDevices);
   pc.Store8(kLists + at.lastDrive, std::max(s.lastDrive, static_cast<uint8_t>(s.drives.size())));
@@ -295,13 +298,6 @@ void InstallDosSystem(Pc& pc) {
       case 0x01: r.SetAL(0); pc.Write8(kSwitchChar, r.DL()); break;
       default: r.SetAL(0xFF); break;
     }
-  });
-  pc.SetDosFunction(0x44, [&pc, validDrive](Registers& r) {
-    if (r.AL() != 0x08) return Fail(r, kInvalidFunction);
-    uint8_t drive = r.BL() == 0 ? pc.Read8(kCurrentDrive) : static_cast<uint8_t>(r.BL() - 1);
-    if (!validDrive(drive)) return Fail(r, kInvalidDrive);
-    r.ax = pc.profile().dosSettings.drives[drive] == 'r' ? 0 : 1;
-    Succeed(r);
   });
   pc.SetDosFunction(0x48, [&pc](Registers& r) { Allocate(pc, r); });
   pc.SetDosFunction(0x49, [&pc](Registers& r) { Release(pc, r); });

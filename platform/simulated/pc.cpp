@@ -67,6 +67,7 @@ void Pc::InstallDos() {
   InstallMemoryManagers(*this);
   InstallDosSystem(*this);
   InstallDosProcess(*this);
+  InstallDosDrives(*this);
   InstallDiskette(*this);
   InstallMouseDriver(*this);
   InstallResidentPrograms(*this);

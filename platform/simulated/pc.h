@@ -209,6 +209,7 @@ void InstallMultiplex(Pc& pc);
 void InstallMemoryManagers(Pc& pc);
 void InstallDosSystem(Pc& pc);
 void InstallDosProcess(Pc& pc);
+void InstallDosDrives(Pc& pc);  // after the memory managers and DOS's system
 void InstallDiskette(Pc& pc);
 void InstallMouseDriver(Pc& pc);
 void InstallResidentPrograms(Pc& pc);

@@ -26,6 +26,7 @@ Machine VgaAt() {
   m.video.memoryKb = 256;
   m.diskettes = {DriveType::k1200Kb, DriveType::k1440Kb};
   m.fixedDisks = {47};  // user-defined, whole in CMOS 19h
+  m.diskGeometry = {{989, 12, 35}};  // 203 MB
   m.ports.serial = {0x3F8, 0x2F8, 0, 0};
   m.ports.parallel = {0x378, 0, 0, 0};
   m.mousePort = true;
@@ -40,7 +41,8 @@ Machine VgaAt() {
   m.dos.oem = 0xFF;  // MS-DOS
   m.dos.country = 49;
   m.dosSettings.breakCheck = true;
-  m.dosSettings.drives = "rrff";  // two partitions on the hard disk
+  m.dosSettings.drives = "rrffn";  // two partitions on the hard disk, the server's share
+  m.dosSettings.driveSpace = {{}, {}, {122880, 40960}, {80896, 65536}, {1048576, 262144}};
   m.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
   m.dosSettings.high = true;
   m.video.vbe.version = 0x0102;  // a card of 1992 with its VBE 1.2 BIOS
@@ -73,7 +75,8 @@ Machine Xt() {
   m.video.monitor = Monitor::kColour;
   m.diskettes = {DriveType::k360Kb, DriveType::k360Kb};
   m.combinedController = false;
-  m.fixedDisks = {1};
+  m.fixedDisks = {1};  // 10 MB
+  m.dosSettings.driveSpace = {{}, {}, {10404, 2310}};
   m.ports.serial = {0x3F8, 0, 0, 0};
   m.ports.parallel = {0x378, 0, 0, 0};
   m.keyboard.kind = KeyboardKind::kXt;
@@ -128,6 +131,8 @@ Machine Mono() {
   m.resident.ansiSys = true;
   m.resident.doskey = true;
   m.resident.cdRomDrives = 1;
+  m.dosSettings.drives = "rrfc";  // the CD-ROM driver's drive D:, without a disc
+  m.dosSettings.driveSpace = {{}, {}, {20808, 5120}, {0, 0, true}};
   return m;
 }
 
@@ -189,6 +194,9 @@ Machine Vga486() {
   m.video.memoryKb = 256;
   m.diskettes = {DriveType::k1440Kb, DriveType::k1200Kb};
   m.fixedDisks = {47, 47};
+  // A 1.2 GB disk through the BIOS's translation, and one of 9.5 GB whose
+  // last cylinders 13h 08h cannot count.
+  m.diskGeometry = {{586, 64, 63, true, 2362368}, {1024, 255, 63, true, 20000000}};
   m.ports.serial = {0x3F8, 0x2F8, 0, 0};
   m.ports.parallel = {0x378, 0, 0, 0};
   m.gamePort = true;  // on the sound card
@@ -205,6 +213,7 @@ Machine Vga486() {
   m.dos.oem = 0xFF;
   m.dos.country = 49;
   m.dosSettings.drives = "rrfff";  // C: and D: on the first disk, E: on the second
+  m.dosSettings.driveSpace = {{}, {}, {524288, 131072}, {655360, 600000}, {2096128, 1048576}};
   m.dosSettings.systemParagraphs = 0x0140;  // DOS=HIGH,UMB
   m.dosSettings.high = true;
   m.video.vbe.version = 0x0200;

@@ -134,7 +134,9 @@ struct DosSettingsProfile {
   uint8_t switchChar = '/';              // function 37h
   uint16_t systemCodePage = 437;         // function 6601h (DOS 3.30 on)
   uint16_t activeCodePage = 437;
-  std::string drives = "rrf";            // drives from A: on: r removable, f fixed, - none
+  // Drives from A: on: r diskette, w other removable, f fixed, n network,
+  // c CD-ROM, s SUBST, j JOIN, - none.
+  std::string drives = "rrf";
   int listBlockDevices = -1;             // the list of lists' count; -1: one per drive letter
   uint8_t lastDrive = 5;                 // LASTDRIVE=E
   uint8_t currentDrive = 2;              // 0 = A:
@@ -143,6 +145,23 @@ struct DosSettingsProfile {
   uint16_t shellParagraphs = 0x0100;     // COMMAND.COM's resident part
   int64_t secondsSinceBoot = 1500;       // start-up time stamp of handle 0, before the run
   bool high = false;                     // DOS=HIGH: the kernel in the HMA, A20 on
+  // Size and free space of the drives that have them (f, n, c), by letter
+  // from A: on; a drive past the list's end, or of 0 KB, has 20 MB, half free.
+  struct Space {
+    uint32_t totalKb = 0, freeKb = 0;
+    bool notReady = false;  // a CD-ROM drive without its disc, a network drive gone
+  };
+  std::vector<Space> driveSpace;
+};
+
+// A fixed disk as its BIOS tells it. Enhanced: the BIOS has the enhanced
+// disk services (13h 41h) and counts the disk's sectors (48h), which may be
+// more than its geometry of at most 1024 cylinders holds.
+struct DiskGeometry {
+  uint16_t cylinders = 0, heads = 0;
+  uint8_t sectors = 0;
+  bool enhanced = false;
+  uint64_t sectorCount = 0;  // 48h; 0: the geometry's
 };
 
 struct MouseProfile {
@@ -175,6 +194,9 @@ struct Quirks {
   bool emsWithoutMonitor = false;  // EMS on a 386 without a virtual-8086 monitor
   int statusWord = -1;         // SMSW's answer, -1: derived
   bool hmaClaimed = false;     // 21h 3306h says DOS is in the HMA, with A20 off
+  // DOS's device chain holds NUL and CON only; the drivers' headers stand
+  // where their interrupts point, outside it (DOSBox 0.74).
+  bool shortDeviceChain = false;
 };
 
 // The processor beyond its class (page R).
@@ -202,6 +224,9 @@ struct Machine {
   std::vector<DriveType> diskettes = {DriveType::k1200Kb, DriveType::k1440Kb};  // A:, B:
   bool combinedController = true;  // one controller for fixed disks and diskettes (AT)
   std::vector<uint8_t> fixedDisks = {2};  // their CMOS drive types
+  // Their geometry, where the CMOS type is not one of the standard table's
+  // (types 1 and 2 here); a disk without one is not known to 13h 08h.
+  std::vector<DiskGeometry> diskGeometry;
   PortsProfile ports;
   bool gamePort = false;
   bool mousePort = false;          // a PS/2 pointing device port on the board
@@ -331,6 +356,25 @@ struct ProcessorProfile {
   bool dosInHma = false;         // 21h 3306h DH bit 4
 };
 
+// A device driver's header in DOS's chain, after NUL, in chain order.
+struct DeviceHeader {
+  FarAddress at;
+  uint16_t attribute;
+  std::string name;  // 8 characters; a block device: its units in the first
+};
+
+// A drive letter as DOS answers for it: its kind (the letters of
+// DosSettingsProfile::drives) and, for the kinds with a size, function 36h's
+// clusters (at most 65535 of at most 64 sectors: 36h counts no further than
+// 2 GB) and 7303h's, which count the whole drive.
+struct DriveProfile {
+  char kind = '-';
+  bool notReady = false;
+  uint16_t sectorsPerCluster = 0, bytesPerSector = 512;
+  uint16_t totalClusters = 0, freeClusters = 0;
+  uint32_t extendedSectorsPerCluster = 0, extendedTotalClusters = 0, extendedFreeClusters = 0;
+};
+
 struct Profile {
   std::string name;
   std::string description;
@@ -349,6 +393,9 @@ struct Profile {
   CpuProfile cpu;
   ProcessorProfile processor;
   VbeDescription vbe;  // version 0: no VBE BIOS
+  std::vector<DeviceHeader> devices;  // the chain after NUL
+  std::vector<DriveProfile> drives;   // A: on, up to LASTDRIVE
+  std::vector<DiskGeometry> disks;    // as 13h 08h and 48h answer
 };
 
 // Everything VELKOR can read of the machine, from its description.

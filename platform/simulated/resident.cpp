@@ -38,9 +38,12 @@ void InstallResidentPrograms(Pc& pc) {
   }
   if (loaded.cdRomDrives != 0) {
     uint16_t drives = loaded.cdRomDrives;
-    pc.SetMultiplexAnswer(0x1500, [drives](Registers& r) {
+    // The first CD-ROM letter: the description's first 'c' drive, else D:.
+    size_t first = pc.profile().dosSettings.drives.find('c');
+    uint16_t letter = static_cast<uint16_t>(first == std::string::npos ? 3 : first);
+    pc.SetMultiplexAnswer(0x1500, [drives, letter](Registers& r) {
       r.bx = drives;
-      r.cx = 0x0003;  // the first CD-ROM is D:
+      r.cx = letter;
     });
   }
 }
