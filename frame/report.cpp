@@ -55,29 +55,51 @@ void Out(const Text& line) {
 const uint8_t kFirstTableRow = 6;
 Line rows[kResultRows];
 
+const uint8_t kColumns[3] = {5, 35, 60};
+
+// A row of the table as the screen shows it.
+void PlaceRow(Line& line, const ResultRow& r) {
+  line.Clear();
+  Place(line, kColumns[0], r.Label);
+  Place(line, kColumns[1], r.Result);
+  Place(line, kColumns[2], r.Source);
+}
+
 // The page as the frame, the table and its live step would draw it: the
 // title centred, the heads and the fields at their columns.
 void WritePage(const PageEntry& page) {
   Line line;
   Place(line, static_cast<uint8_t>(40 - PageTitle.len / 2), PageTitle);
   Out(Text(line));
-  static const uint8_t kColumns[3] = {5, 35, 60};
   line.Clear();
   for (int i = 0; i < 3; ++i) Place(line, kColumns[i], ColumnHeads[i]);
   Out(Text(line));
   for (uint8_t i = 1; i <= kResultRows; ++i) {
-    const ResultRow& r = ResultTable[i];
-    Line& row = rows[i - 1];
-    row.Clear();
-    Place(row, kColumns[0], r.Label);
-    Place(row, kColumns[1], r.Result);
-    Place(row, kColumns[2], r.Source);
+    PlaceRow(rows[i - 1], ResultTable[i]);
   }
   if (page.Live()) page.Live()();
   uint8_t last = 0;
   for (uint8_t i = 0; i < kResultRows; ++i)
     if (WithoutTrailingBlanks(Text(rows[i])).len) last = static_cast<uint8_t>(i + 1);
-  for (uint8_t i = 0; i < last; ++i) Out(Text(rows[i]));
+  if (ListLength <= kListView) {
+    for (uint8_t i = 0; i < last; ++i) Out(Text(rows[i]));
+    return;
+  }
+  // A list longer than a view: every entry, a view at a time (the page
+  // fills its rows from ListFirst on, before it keeps ListFirst within the
+  // list), and the row behind the list once at the end.
+  for (uint8_t i = 0; i < kListView; ++i) Out(Text(rows[i]));
+  for (uint16_t next = kListView; next < ListLength; next = static_cast<uint16_t>(next + kListView)) {
+    ListFirst = next;
+    page.routine();
+    uint16_t left = static_cast<uint16_t>(ListLength - next);
+    for (uint8_t i = 1; i <= kListView && i <= left; ++i) {
+      PlaceRow(line, ResultTable[i]);
+      Out(Text(line));
+    }
+  }
+  PlaceRow(line, ResultTable[kListView + 1]);
+  Out(Text(line));
 }
 
 // Out of line, so its texts are off the stack before the pages run.
@@ -134,6 +156,7 @@ void RunReport() {
     if (!page) break;
     if (page->IsTool() || page->key == ' ' || (page->key == 'B' && !IsAtClass)) continue;
     PCode = page->key;
+    ListFirst = ListLength = 0;
     if (page->Opening()) page->Opening()();
     page->routine();
     if (page->Closing()) page->Closing()();

@@ -89,6 +89,7 @@ void StartMemoryWalk(MemoryWalk& w) {
   w.next = PeekWord(lists.segment, static_cast<uint16_t>(lists.offset - 2));
   if (DosVersion >= 500 && Inside(lists.segment, static_cast<uint16_t>(lists.offset + 0x66), 2))
     w.upperHead = PeekWord(lists.segment, static_cast<uint16_t>(lists.offset + 0x66));
+  if (w.upperHead == 0) w.upperHead = kNone;  // as some DOS leave it without upper memory
 }
 
 bool NextMemoryBlock(MemoryWalk& w, MemoryBlock& b) {

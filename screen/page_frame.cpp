@@ -29,6 +29,7 @@ const KeyHelpEntry kKeyHelp[] = {
     {"NO", {{16, "<Escape>"}, {56, "<Tasten>"}}},
     {"P", {{3, "<B>inär  <O>ktal  <D>ezimal  <H>ex  <R>eset  <I>nterrupt  <F10> Go  <Escape>"}, {0, 0}}},
     {"J", {{6, "<S>egment       <O>ffset       <A>bsolut       <Cursor>       <Escape>"}, {0, 0}}},
+    {"STU", {{16, "<Escape>"}, {40, "<Cursor>  <Bild auf/ab>  <Pos1/Ende>"}}},
 };
 const KeyHelpItem kDefaultKeyHelp = {36, "<Escape>"};
 
