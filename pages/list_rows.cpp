@@ -16,9 +16,9 @@ void SetListRow(uint8_t row, const Text& label, const Text& result, const Text& 
 }
 
 Text CountText(uint16_t n, const char* noun) {
-  Text t = DecimalText(n);
-  t.Append(' ');
-  t.Append(noun);
+  Text t(noun);
+  t.Append(": ");
+  t.Append(DecimalText(n));
   return t;
 }
 

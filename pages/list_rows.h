@@ -13,7 +13,7 @@ void SetListRow(uint8_t row, const Text& label, const Text& result, const Text& 
 // After the last entry: rows out of use made blank, ListLength set and
 // ListFirst kept within it, and row 15 with the summary and the source.
 void FinishList(uint16_t entries, const Text& summary, const char* source);
-// "<n> <noun>", the list's summary.
+// "<noun>: <n>", the list's summary.
 Text CountText(uint16_t n, const char* noun);
 // A segment as the pages write it, "0253h".
 Text SegmentText(uint16_t segment);

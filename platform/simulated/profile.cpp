@@ -311,7 +311,13 @@ Machine Dosbox() {
   m.dos.countryRecordSize = 24;
   m.dos.consoleAsksBios = false;
   m.dos.caseMapUpcases = false;
-  m.dosSettings.drives = "--f";  // C: mounted; drive Z: of DOSBox's own is beyond what is asked
+  // C: mounted, Z: DOSBox's own drive; both as large as DOSBox tells any.
+  m.dosSettings.drives = std::string(26, '-');
+  m.dosSettings.drives[2] = m.dosSettings.drives[25] = 'f';
+  m.dosSettings.driveSpace = {{}, {}, {1040320, 255968}};
+  m.dosSettings.driveSpace.resize(26);
+  m.dosSettings.driveSpace[25] = {1048320, 0};
+  m.quirks.shortDeviceChain = true;
   m.dosSettings.listBlockDevices = 0;  // DOSBox keeps no drive in its list of lists
   m.dosSettings.lastDrive = 26;
   m.dosSettings.currentDrive = 2;
@@ -383,6 +389,8 @@ Machine FreeDos() {
   m.dos.copiesDisketteTable = false;
   m.dosSettings.breakCheck = true;
   m.dosSettings.drives = "r-f";
+  m.dosSettings.driveSpace = {{}, {}, {4194304, 3145728}};  // FAT32: more than 36h can count
+  m.diskGeometry = {{1024, 255, 63, true, 16514064}};      // 8 GB, of which 13h 08h counts as much
   m.dosSettings.systemParagraphs = 0x0600;
   m.dosSettings.shellParagraphs = 0x0120;
   m.dosSettings.secondsSinceBoot = 6 * 60;
