@@ -57,30 +57,45 @@ uint16_t CdsFlags(char kind) {
   }
 }
 
+// A drive's kind as the profile has it (tests change it there), '-' for none.
+char KindOf(const Pc& pc, size_t drive) {
+  const std::string& kinds = pc.profile().dosSettings.drives;
+  return drive < kinds.size() ? kinds[drive] : '-';
+}
+
 void WriteCds(Pc& pc) {
-  const std::vector<DriveProfile>& drives = pc.profile().drives;
+  const DosSettingsProfile& s = pc.profile().dosSettings;
+  size_t letters = std::max<size_t>(s.lastDrive, s.drives.size());
   uint16_t size = Version(pc) >= 400 ? 0x58 : 0x51;
   uint32_t pointer = Pc::Linear(kLists.segment, static_cast<uint16_t>(kLists.offset + (Version(pc) <= 300 ? 0x17 : 0x16)));
   pc.Store16(pointer, kCds.offset);
   pc.Store16(pointer + 2, kCds.segment);
-  for (size_t i = 0; i < drives.size(); ++i) {
+  for (size_t i = 0; i < letters && i < 26; ++i) {
     uint32_t entry = Pc::Linear(kCds.segment, static_cast<uint16_t>(kCds.offset + i * size));
     const char path[4] = {static_cast<char>('A' + i), ':', '\\', 0};
     pc.StoreBytes(entry, path, 4);
-    pc.Store16(entry + 0x43, CdsFlags(drives[i].kind));
+    pc.Store16(entry + 0x43, CdsFlags(KindOf(pc, i)));
   }
 }
 
-// The drive of a 44h or 36h call: BL or DL, 0 the current one.
-const DriveProfile* DriveOf(Pc& pc, uint8_t unit) {
-  uint8_t drive = unit == 0 ? pc.Read8(Pc::Linear(0x0100, 2)) : static_cast<uint8_t>(unit - 1);
+// The drive of a 44h or 36h call (BL or DL, 0 the current one) with its
+// kind, or nullptr; its sizes are the derived drive table's.
+struct Drive {
+  size_t index;
+  char kind;
+  const DriveProfile* space;  // nullptr: none derived
+};
+bool DriveOf(Pc& pc, uint8_t unit, Drive& d) {
+  d.index = unit == 0 ? pc.Read8(Pc::Linear(0x0100, 2)) : static_cast<size_t>(unit - 1);
+  d.kind = KindOf(pc, d.index);
   const std::vector<DriveProfile>& drives = pc.profile().drives;
-  if (drive >= drives.size() || drives[drive].kind == '-') return nullptr;
-  return &drives[drive];
+  d.space = d.index < drives.size() && drives[d.index].sectorsPerCluster ? &drives[d.index] : nullptr;
+  return d.kind != '-';
 }
 
 void Ioctl(Pc& pc, Registers& r) {
-  const DriveProfile* d = DriveOf(pc, r.BL());
+  Drive drive;
+  const Drive* d = DriveOf(pc, r.BL(), drive) ? &drive : nullptr;
   switch (r.AL()) {
     case 0x08:  // removable? Not asked of a redirected drive; a joined letter is no drive
       if (!d || d->kind == 'j') return Fail(r, kInvalidDrive);
@@ -99,9 +114,8 @@ void Ioctl(Pc& pc, Registers& r) {
       uint8_t type = 5;  // fixed disk
       if (d->kind == 'w') type = 8;  // read/write optical
       if (d->kind == 'r') {
-        size_t index = static_cast<size_t>(d - pc.profile().drives.data());
         const std::vector<DriveType>& diskettes = pc.profile().machine.diskettes;
-        DriveType t = index < diskettes.size() ? diskettes[index] : DriveType::k1440Kb;
+        DriveType t = d->index < diskettes.size() ? diskettes[d->index] : DriveType::k1440Kb;
         type = t == DriveType::k360Kb ? 0 : t == DriveType::k1200Kb ? 1 : t == DriveType::k720Kb ? 2 : 7;
       }
       pc.Write8(Pc::Linear(r.ds, static_cast<uint16_t>(r.dx + 1)), type);
@@ -114,8 +128,9 @@ void Ioctl(Pc& pc, Registers& r) {
 // 36h and 7303h on a drive that is not ready raise the critical error; the
 // simulated DOS answers as after VELKOR's handler: "Fail".
 void FreeSpace(Pc& pc, Registers& r) {
-  const DriveProfile* d = DriveOf(pc, r.DL());
-  if (!d || d->sectorsPerCluster == 0 || d->notReady) {
+  Drive drive;
+  const DriveProfile* d = DriveOf(pc, r.DL(), drive) ? drive.space : nullptr;
+  if (!d || d->notReady) {
     r.ax = 0xFFFF;
     return;
   }
@@ -130,8 +145,9 @@ void ExtendedFreeSpace(Pc& pc, Registers& r) {
   uint32_t path = Pc::Linear(r.ds, r.dx);
   uint8_t letter = static_cast<uint8_t>(pc.Read8(path) & 0xDF);
   if (letter < 'A' || letter > 'Z' || pc.Read8(path + 1) != ':') return Fail(r, kInvalidDrive);
-  const DriveProfile* d = DriveOf(pc, static_cast<uint8_t>(letter - 'A' + 1));
-  if (!d || d->sectorsPerCluster == 0) return Fail(r, kInvalidDrive);
+  Drive drive;
+  const DriveProfile* d = DriveOf(pc, static_cast<uint8_t>(letter - 'A' + 1), drive) ? drive.space : nullptr;
+  if (!d) return Fail(r, kInvalidDrive);
   if (d->notReady) return Fail(r, 0x15);
   if (r.cx < 0x2C) return Fail(r, 0x18);  // bad request length
   uint32_t at = Pc::Linear(r.es, r.di);
