@@ -28,6 +28,7 @@ void MemoryBlocksPage() {
     label.Append("  ");
     OwnerName owner = OwnerNameOf(b);
     label.Append(owner.ch, owner.len);
+    if (!owner.len) label.Append("PSP " + SegmentText(b.owner));  // a program whose name is not to be read
     Text size = DecimalRight(static_cast<uint32_t>(b.size) << 4, 7);
     size.Append(" Byte");
     Text kind(kKindNames[b.kind]);

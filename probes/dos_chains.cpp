@@ -105,7 +105,9 @@ bool NextMemoryBlock(MemoryWalk& w, MemoryBlock& b) {
   b.owner = PeekWord(segment, 1);
   b.size = PeekWord(segment, 3);
   b.kind = KindOf(b);
-  if (segment == w.upperHead) w.inUpper = true;
+  // Upper memory starts with the link block at the top of conventional
+  // memory; a head below it is no upper chain (its 'Z' finds it walked).
+  if (segment == w.upperHead && segment >= static_cast<uint16_t>(w.top - 1)) w.inUpper = true;
   b.upper = w.inUpper || segment >= static_cast<uint16_t>(w.top - 1);
   ++w.count;
   uint32_t after = static_cast<uint32_t>(segment) + b.size + 1;

@@ -7,6 +7,8 @@
 #                 served routines, peeks, pokes, ports, keys and time
 #   fuzz_program: VELKOR itself, typed at by random keys (pages J and P with
 #                 any address and any call), the machine changing under it
+#   fuzz_chains:  the walks of DOS's memory and device chains over memory
+#                 the input writes (they end, and read nothing past 1 MB)
 #   scripts/fuzz_machine.sh [seconds per target (default 300)] [targets...]
 # FUZZ_INSTALL=no skips the run when clang or its fuzzer runtime is missing,
 # instead of installing them.
@@ -15,7 +17,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_machine fuzz_program)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_machine fuzz_program fuzz_chains)
 
 . scripts/packages.sh
 missing_packages clang libclang-rt-14-dev cmake

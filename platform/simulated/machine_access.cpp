@@ -6,6 +6,7 @@ using sim::current;
 using sim::Pc;
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  if ((static_cast<uint32_t>(segment) << 4) + offset > 0xFFFFF) ++current->readsPastMegabyte;
   uint8_t value = current->Read8(Pc::Linear(segment, offset));
   current->AfterProgramRead();
   return value;

@@ -101,6 +101,9 @@ class Pc {
   // Called when the program has nothing to do but wait for its machine.
   std::function<void(IdleKind)> onIdle;
   uint64_t keyPolls = 0;
+  // The program's reads at a segment and offset past FFFFFh (they wrap, as
+  // on an 8086 or with A20 off), for the tests of what may never read there.
+  uint64_t readsPastMegabyte = 0;
   // Counts writes that changed text video memory, so a front-end redraws
   // only when there is something new to show.
   uint64_t videoChanges = 0;
