@@ -476,3 +476,70 @@ TEST(MachineConsistency, ExtendedPagesTellOneMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number in the text from position at on, hexadecimal digits before an 'h'.
+unsigned HexAt(const std::string& text, size_t at) { return static_cast<unsigned>(std::stoul(text.substr(at, 4), nullptr, 16)); }
+
+// Pages S, T and U against pages A and I, as a user reads them: page I's
+// free memory is S's largest free block, every driver of U lives in a block
+// of S or below them in DOS, and page A's drive counts are T's drives.
+TEST(MachineConsistency, ListPagesTellTheSameMachine) {
+  for (const sim::Profile& p : sim::AllProfiles()) {
+    SCOPED_TRACE(p.name);
+    vt::Session s(p);
+    for (const char* page : {"a", "i", "s", "t"}) s.Keys(page).Idle(3).Snap().Key(sim::key::kEscape).Idle(2);
+    s.Keys("u").Idle(3).Snap().Key(sim::key::kEnd).Idle(2).Snap().Key(sim::key::kEscape).Idle(2);
+    s.Key(sim::key::kEscape);
+    s.Run({"/X"});
+    ASSERT_EQ(s.snaps().size(), 6u);
+    const vt::Snapshot& a = s.snap(0);
+    const vt::Snapshot& i = s.snap(1);
+    const vt::Snapshot& blocks = s.snap(2);
+    const vt::Snapshot& drives = s.snap(3);
+    // S: its blocks, with the largest free one.
+    struct Shown {
+      unsigned segment, bytes;
+    };
+    std::vector<Shown> shown;
+    unsigned largestFree = 0;
+    for (int row = 1; row <= 14; ++row) {
+      std::string label = vt::LabelAt(blocks, row);
+      if (label.size() < 6 || label[4] != 'h') break;
+      unsigned bytes = static_cast<unsigned>(Number(vt::ResultAt(blocks, row)));
+      shown.push_back({HexAt(label, 0), bytes});
+      if (vt::SourceAt(blocks, row).rfind("frei", 0) == 0) largestFree = std::max(largestFree, bytes);
+    }
+    ASSERT_FALSE(shown.empty()) << blocks.Dump();
+    EXPECT_EQ(Number(vt::ResultAt(i, 3)), static_cast<int>(largestFree / 1024)) << i.Dump() << blocks.Dump();
+    // U: each driver's header inside a block or below the first.
+    for (const vt::Snapshot* u : {&s.snap(4), &s.snap(5)}) {
+      for (int row = 1; row <= 14; ++row) {
+        std::string at = vt::ResultAt(*u, row);
+        if (at.size() < 11) continue;
+        unsigned linear = HexAt(at, 0) * 16 + HexAt(at, 6);
+        bool inDos = linear < shown.front().segment * 16;
+        bool inBlock = false;
+        for (const Shown& b : shown)
+          inBlock = inBlock || (linear >= (b.segment + 1) * 16 && linear < (b.segment + 1) * 16 + b.bytes);
+        EXPECT_TRUE(inDos || inBlock) << at << "\n" << u->Dump() << blocks.Dump();
+        EXPECT_NE(vt::SourceAt(*u, row), "(unbekannt)") << at;
+      }
+    }
+    // T's letters against page A's counts: its diskettes, its fixed drives
+    // among A: to J: (the ones page A asks of).
+    int diskettes = 0, fixed = 0;
+    for (int row = 1; row <= 14; ++row) {
+      std::string label = vt::LabelAt(drives, row);
+      if (label.size() < 4 || label[1] != ':') continue;
+      diskettes += label.substr(4) == "Diskette";
+      fixed += label.substr(4) == "Festplatte" && label[0] <= 'J';
+    }
+    // Page A counts one drive even where the equipment word has none.
+    EXPECT_EQ(Number(vt::ResultAt(a, 12)), std::max(diskettes, 1)) << a.Dump() << drives.Dump();
+    EXPECT_EQ(Number(vt::ResultAt(a, 13)), fixed) << a.Dump() << drives.Dump();
+  }
+}
+
+}  // namespace
