@@ -159,11 +159,53 @@ OwnerName OwnerNameOf(const MemoryBlock& b) {
 
 // --- device drivers ---
 
+namespace {
+
+bool Same(FarAddress a, FarAddress b) { return a.segment == b.segment && a.offset == b.offset; }
+
+// The header after one, or FFFFh:FFFFh where the chain ends or leaves the
+// first megabyte.
+FarAddress After(FarAddress at) {
+  FarAddress end = {kNone, kNone};
+  if (at.offset == kNone || !Inside(at.segment, at.offset, 18)) return end;
+  FarAddress next = {PeekWord(at.segment, static_cast<uint16_t>(at.offset + 2)), PeekWord(at.segment, at.offset)};
+  return next;
+}
+
+// Brent's cycle finding, so the walk can end at the first header that comes
+// again without remembering those it has seen: the loop's length, then
+// where it starts. 0 when the chain ends.
+uint16_t FirstRepeat(FarAddress start) {
+  FarAddress mark = start, probe = After(start);
+  uint16_t power = 1, length = 1;
+  while (!Same(mark, probe)) {
+    if (probe.offset == kNone) return 0;
+    if (power == length) {
+      mark = probe;
+      if (power >= 0x4000) return kNone;  // longer than any chain of real headers
+      power = static_cast<uint16_t>(power * 2);
+      length = 0;
+    }
+    probe = After(probe);
+    ++length;
+  }
+  mark = probe = start;
+  for (uint16_t i = 0; i < length; ++i) probe = After(probe);
+  uint16_t lead = 0;
+  while (!Same(mark, probe)) {
+    mark = After(mark);
+    probe = After(probe);
+    ++lead;
+  }
+  return static_cast<uint16_t>(lead + length);
+}
+
+}  // namespace
+
 void StartDeviceWalk(DeviceWalk& w) {
   FarAddress lists = ListOfLists();
   w.count = 0;
-  w.mark.segment = w.mark.offset = kNone;
-  w.stepsToMark = w.markSpan = 1;
+  w.loopAt = 0;
   w.end = kChainGoing;
   if (lists.IsNull()) {
     w.end = kChainWhole;
@@ -173,31 +215,24 @@ void StartDeviceWalk(DeviceWalk& w) {
   uint16_t nul = DosVersion >= 310 ? 0x22 : DosVersion >= 300 ? 0x28 : 0x17;
   w.next.segment = lists.segment;
   w.next.offset = static_cast<uint16_t>(lists.offset + nul);
+  w.loopAt = FirstRepeat(w.next);
 }
 
 bool NextDeviceDriver(DeviceWalk& w, DeviceDriver& d) {
   if (w.end != kChainGoing) return false;
   FarAddress at = w.next;
+  if (w.loopAt && w.count == w.loopAt) {
+    w.end = kChainLoop;
+    return false;
+  }
   if (!Inside(at.segment, at.offset, 18)) {
     w.end = kChainPastMemory;
     return false;
   }
-  if ((at.segment == w.mark.segment && at.offset == w.mark.offset) || w.count == kNone) {
-    w.end = kChainLoop;
-    return false;
-  }
-  // Brent: the mark moves on at every power of two, so a loop of any
-  // length meets it within twice its length plus its lead.
-  if (--w.stepsToMark == 0) {
-    w.mark = at;
-    w.markSpan = static_cast<uint16_t>(w.markSpan < 0x8000 ? w.markSpan * 2 : w.markSpan);
-    w.stepsToMark = w.markSpan;
-  }
   d.header = at;
   d.attribute = PeekWord(at.segment, static_cast<uint16_t>(at.offset + 4));
   PeekBytes(at.segment, static_cast<uint16_t>(at.offset + 10), d.name, 8);
-  w.next.offset = PeekWord(at.segment, at.offset);
-  w.next.segment = PeekWord(at.segment, static_cast<uint16_t>(at.offset + 2));
+  w.next = After(at);
   ++w.count;
   if (w.next.offset == kNone) w.end = kChainWhole;
   return true;

@@ -74,9 +74,8 @@ struct DeviceDriver {
 
 struct DeviceWalk {
   FarAddress next;
-  FarAddress mark;     // Brent's loop guard: a header seen before
-  uint16_t stepsToMark, markSpan;
   uint16_t count;
+  uint16_t loopAt;     // the entry that is one given before, 0 for none
   uint8_t end;         // ChainEnd
 };
 
