@@ -3,6 +3,7 @@
 #include "frame/exit.h"
 #include "frame/page_table.h"
 #include "frame/state.h"
+#include "pages/list_rows.h"
 #include "probes/machine.h"
 #include "screen/page_frame.h"
 #include "screen/format.h"
@@ -98,7 +99,10 @@ void WritePage(const PageEntry& page) {
       Out(Text(line));
     }
   }
+  // It says the whole list is here.
   PlaceRow(line, ResultTable[kListView + 1]);
+  Text where = ListWhereText(0, ListLength, ListLength);
+  Place(line, kColumns[0], PadRight(where, ' ', 25));
   Out(Text(line));
 }
 

@@ -3,23 +3,14 @@
 #include "frame/state.h"
 #include "pages/list_rows.h"
 #include "probes/dos_chains.h"
-#include "screen/format.h"
 #include "screen/page_frame.h"
-#include "screen/text_basics.h"
 
 namespace {
 
-// A character device by its name (up to the blanks behind it), a block
-// device by its units.
-Text DriverName(const DeviceDriver& d) {
-  if (!(d.attribute & 0x8000)) {
-    Text t("Block, ");
-    t.Append(DecimalText(d.name[0], " Einh."));
-    return t;
-  }
-  Text t;
-  t.Append(d.name, 8);
-  return TrimTrailing(t);
+void Address(ListRow& r, FarAddress a) {
+  r.Hex(1, a.segment);
+  r.Add(1, ":");
+  r.Hex(1, a.offset);
 }
 
 }  // namespace
@@ -34,25 +25,33 @@ void DeviceDriversPage() {
     uint8_t row = ListRowOf(entry++);
     if (!row) continue;
     if (TestMode) ShowTestStatus(row);
-    Text label = PadRight(DriverName(d), ' ', 15);
-    label.Append(HexWord(d.attribute));
-    label.Append('h');
-    Text where = SegmentText(d.header.segment);
-    where.Append(':');
-    where.Append(SegmentText(d.header.offset));
+    ListRow& r = NewListRow();
+    // A character device by its name, up to the blanks behind it; a block
+    // device by its units.
+    if (d.attribute & 0x8000) {
+      uint8_t n = 8;
+      while (n > 0 && d.name[n - 1] == ' ') --n;
+      r.Add(0, d.name, n);
+    } else {
+      r.Add(0, "Block, ");
+      r.Decimal(0, d.name[0], " Einh.");
+    }
+    while (r.field[0].len < 15) r.field[0].Append(' ');
+    r.Hex(0, d.attribute);
+    Address(r, d.header);
     OwnerName owner = DriverOwnerName(d.header);
-    Text by;
-    by.Append(owner.ch, owner.len);
-    SetListRow(row, label, where, by);
+    r.Add(2, owner.ch, owner.len);
+    r.Put(row);
   }
   uint16_t drivers = entry;
   if (w.end != kChainWhole) {
     uint8_t row = ListRowOf(entry++);
-    Text at = SegmentText(w.next.segment);
-    at.Append(':');
-    at.Append(SegmentText(w.next.offset));
-    if (row) SetListRow(row, "Kette gestört bei", at, ChainFaultText(w.end));
+    ListRow& r = NewListRow();
+    r.Add(0, "Kette gestört bei");
+    Address(r, w.next);
+    r.Add(2, ChainFaultName(w.end));
+    if (row) r.Put(row);
   }
-  FinishList(entry, CountText(drivers, "Treiber"), "DOS-Funktion 52h");
+  FinishList(entry, "Treiber: ", drivers, "DOS-Funktion 52h");
   SetPageTitle("G E R Ä T E T R E I B E R");
 }

@@ -2,9 +2,7 @@
 
 #include "frame/state.h"
 #include "pages/list_rows.h"
-#include "pages/row_texts.h"
 #include "probes/drives.h"
-#include "screen/format.h"
 #include "screen/page_frame.h"
 #include "screen/text_basics.h"
 
@@ -20,16 +18,9 @@ DriveSpace spaces[26];
 uint32_t readAt = 0;
 bool sizesRead = false;
 
-Text SizeText(uint32_t kb) {
-  if (kb < 10000000u) return DecimalText(kb, " Kilobyte");
-  return DecimalText(kb >> 10, " Megabyte");
-}
-
-Text Geometry(const FixedDisk& d) {
-  Text t = DecimalText(d.cylinders, " / ");
-  t.Append(DecimalText(d.heads, " / "));
-  t.Append(DecimalText(d.sectors));
-  return t;
+void Size(ListRow& r, uint8_t f, uint32_t kb) {
+  if (kb < 10000000u) r.Decimal(f, kb, " Kilobyte");
+  else r.Decimal(f, kb >> 10, " Megabyte");
 }
 
 }  // namespace
@@ -51,40 +42,50 @@ void DrivesPage() {
     if (kind == kDriveAbsent) continue;
     ++drives;
     DriveSpace& space = spaces[drive];
-    if (readSizes && SizedKind(kind)) space = DriveSpaceOf(drive);
+    bool sized = SizedKind(kind);
+    if (readSizes && sized) space = DriveSpaceOf(drive);
     uint8_t row = ListRowOf(entry++);
     if (!row) continue;
     if (TestMode) ShowTestStatus(row);
-    Text label;
-    label.Append(static_cast<uint8_t>('A' + drive));
-    label.Append(":  ");
-    label.Append(kKindNames[kind]);
-    Text size, free;
-    if (SizedKind(kind)) {
-      if (space.state == kSpaceNotReady) {
-        size = "nicht bereit";
-      } else {
-        size = SizeText(space.totalKb);
-        free = SizeText(space.freeKb);
-      }
+    ListRow& r = NewListRow();
+    r.field[0].Append(static_cast<uint8_t>('A' + drive));
+    r.Add(0, ":  ");
+    r.Add(0, kKindNames[kind]);
+    if (sized && space.state == kSpaceNotReady) {
+      r.Add(1, "nicht bereit");
+    } else if (sized) {
+      Size(r, 1, space.totalKb);
+      Size(r, 2, space.freeKb);
     }
-    SetListRow(row, label, size, free);
+    r.Put(row);
   }
   uint8_t disks = BiosFixedDiskCount();
   uint8_t row = ListRowOf(entry++);
-  if (row) SetListRow(row, disks ? "BIOS-Festplatten:" : "BIOS-Festplatten: keine", disks ? "Zyl. / Köpfe / Sekt." : "",
-                      disks ? "Größe:" : "");
+  ListRow& heads = NewListRow();
+  heads.Add(0, "BIOS-Festplatten:");
+  if (disks) {
+    heads.Add(1, "Zyl. / Köpfe / Sekt.");
+    heads.Add(2, "Größe:");
+  } else {
+    heads.Add(0, " keine");
+  }
+  if (row) heads.Put(row);
   for (uint8_t i = 0; i < disks; ++i) {
     FixedDisk d;
     if (!FixedDiskOf(i, d)) continue;
     row = ListRowOf(entry++);
     if (!row) continue;
-    Text label("  Platte ");
-    label.Append(HexByte(static_cast<uint8_t>(0x80 + i)));
-    label.Append(d.enhanced ? "h (EDD)" : "h");
-    SetListRow(row, label, Geometry(d), DecimalText(d.megabytes, " Megabyte"));
+    ListRow& r = NewListRow();
+    r.Add(0, "  Platte ");
+    r.Hex(0, static_cast<uint16_t>(0x80 + i));
+    r.field[0].Delete(10, 2);  // the unit's two digits: "80h"
+    if (d.enhanced) r.Add(0, " (EDD)");
+    r.Decimal(1, d.cylinders, " / ");
+    r.Decimal(1, d.heads, " / ");
+    r.Decimal(1, d.sectors, "");
+    r.Decimal(2, d.megabytes, " Megabyte");
+    r.Put(row);
   }
-  Text summary = CountText(drives, "Laufwerke");
-  FinishList(entry, summary, DosVersion >= 300 ? "DOS, Interrupt 13h" : "(ab DOS V 3.0)");
+  FinishList(entry, "Laufwerke: ", drives, DosVersion >= 300 ? "DOS, Interrupt 13h" : "(ab DOS V 3.0)");
   SetPageTitle("L A U F W E R K E");
 }

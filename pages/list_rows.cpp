@@ -11,46 +11,57 @@ uint8_t ListRowOf(uint16_t entry) {
   return static_cast<uint8_t>(entry - ListFirst + 1);
 }
 
-void SetListRow(uint8_t row, const Text& label, const Text& result, const Text& source) {
-  SetRow(row, PadRight(label, ' ', 25), PadRight(result, ' ', 21), PadRight(source, ' ', 18));
+namespace {
+ListRow row;
+}  // namespace
+
+ListRow& NewListRow() {
+  for (Text& f : row.field) f.Clear();
+  return row;
 }
 
-Text CountText(uint16_t n, const char* noun) {
-  Text t(noun);
-  t.Append(": ");
-  t.Append(DecimalText(n));
-  return t;
+void ListRow::Hex(uint8_t f, uint16_t v) {
+  for (int8_t shift = 12; shift >= 0; shift = static_cast<int8_t>(shift - 4))
+    field[f].Append(static_cast<uint8_t>("0123456789ABCDEF"[(v >> shift) & 15]));
+  field[f].Append('h');
 }
 
-void FinishList(uint16_t entries, const Text& summary, const char* source) {
+void ListRow::Decimal(uint8_t f, uint32_t v, const char* behind) { field[f].Append(DecimalText(v, behind)); }
+
+void ListRow::Put(uint8_t row) const {
+  static const uint8_t kWidths[3] = {25, 21, 18};
+  Text padded[3];
+  for (uint8_t f = 0; f < 3; ++f) padded[f] = PadRight(field[f], ' ', kWidths[f]);
+  SetRow(row, padded[0], padded[1], padded[2]);
+}
+
+void FinishList(uint16_t entries, const char* noun, uint16_t count, const char* source) {
   ListLength = entries;
   uint16_t last = entries > kListView ? static_cast<uint16_t>(entries - kListView) : 0;
   if (ListFirst > last) ListFirst = last;
   uint16_t shown = static_cast<uint16_t>(entries - ListFirst);
   if (shown > kListView) shown = kListView;
-  for (uint8_t row = static_cast<uint8_t>(shown + 1); row <= kListView; ++row) SetListRow(row, Text(), Text(), Text());
+  NewListRow();
+  for (uint8_t blank = static_cast<uint8_t>(shown + 1); blank <= kListView; ++blank) row.Put(blank);
+  ListRow& r = NewListRow();
+  r.field[0] = ListWhereText(ListFirst, shown, entries);
+  r.Add(1, noun);
+  r.Decimal(1, count, "");
+  r.Add(2, source);
+  r.Put(kListView + 1);
+}
+
+Text ListWhereText(uint16_t first, uint16_t shown, uint16_t entries) {
   Text where("Zeilen ");
   if (shown) {
-    where.Append(DecimalText(ListFirst + 1u));
-    where.Append('-');
-    where.Append(DecimalText(static_cast<uint32_t>(ListFirst) + shown));
-    where.Append(" von ");
+    where.Append(DecimalText(first + 1u, "-"));
+    where.Append(DecimalText(static_cast<uint32_t>(first) + shown, " von "));
   }
   where.Append(DecimalText(entries));
-  SetListRow(kListView + 1, where, summary, Text(source));
+  return where;
 }
 
-Text SegmentText(uint16_t segment) {
-  Text t = HexWord(segment);
-  t.Append('h');
-  return t;
-}
-
-Text ChainFaultText(uint8_t end) {
-  switch (end) {
-    case kChainNoSignature: return "keine Kennung";
-    case kChainPastMemory: return "über 1 MB hinaus";
-    case kChainLoop: return "Schleife";
-    default: return Text();
-  }
+const char* ChainFaultName(uint8_t end) {
+  static const char* const kNames[] = {"", "", "keine Kennung", "über 1 MB hinaus", "Schleife"};
+  return end < 5 ? kNames[end] : "";
 }

@@ -9,13 +9,24 @@
 
 // The table row of a list's entry, 0 when the entry is out of view.
 uint8_t ListRowOf(uint16_t entry);
-void SetListRow(uint8_t row, const Text& label, const Text& result, const Text& source);
+
+// A row made field by field (0 label, 1 result, 2 source), then stored.
+struct ListRow {
+  Text field[3];
+  void Add(uint8_t f, const char* s) { field[f].Append(s); }
+  void Add(uint8_t f, const uint8_t* p, uint8_t n) { field[f].Append(p, n); }
+  void Hex(uint8_t f, uint16_t v);                          // "0253h"
+  void Decimal(uint8_t f, uint32_t v, const char* behind);  // "640 KB"
+  void Put(uint8_t row) const;
+};
+// The one row being made, emptied: a row kept out of the pages' stack
+// frames, which stay small (and their code short) that way.
+ListRow& NewListRow();
+
 // After the last entry: rows out of use made blank, ListLength set and
-// ListFirst kept within it, and row 15 with the summary and the source.
-void FinishList(uint16_t entries, const Text& summary, const char* source);
-// "<noun>: <n>", the list's summary.
-Text CountText(uint16_t n, const char* noun);
-// A segment as the pages write it, "0253h".
-Text SegmentText(uint16_t segment);
+// ListFirst kept within it, and row 15 with "<noun>: <count>" and the source.
+void FinishList(uint16_t entries, const char* noun, uint16_t count, const char* source);
+// "Zeilen <first+1>-<first+shown> von <entries>", row 15's label.
+Text ListWhereText(uint16_t first, uint16_t shown, uint16_t entries);
 // How a broken chain ended (ChainEnd), for its last row.
-Text ChainFaultText(uint8_t end);
+const char* ChainFaultName(uint8_t end);

@@ -2,9 +2,7 @@
 
 #include "frame/state.h"
 #include "pages/list_rows.h"
-#include "pages/row_texts.h"
 #include "probes/dos_chains.h"
-#include "screen/format.h"
 #include "screen/page_frame.h"
 #include "screen/text_basics.h"
 
@@ -24,22 +22,30 @@ void MemoryBlocksPage() {
     uint8_t row = ListRowOf(entry++);
     if (!row) continue;
     if (TestMode) ShowTestStatus(row);
-    Text label = SegmentText(b.segment);
-    label.Append("  ");
+    ListRow& r = NewListRow();
+    r.Hex(0, b.segment);
+    r.Add(0, "  ");
     OwnerName owner = OwnerNameOf(b);
-    label.Append(owner.ch, owner.len);
-    if (!owner.len) label.Append("PSP " + SegmentText(b.owner));  // a program whose name is not to be read
-    Text size = DecimalRight(static_cast<uint32_t>(b.size) << 4, 7);
-    size.Append(" Byte");
-    Text kind(kKindNames[b.kind]);
-    if (b.upper) kind.Append(" (UMB)");
-    SetListRow(row, label, size, kind);
+    r.Add(0, owner.ch, owner.len);
+    if (!owner.len) {  // a program whose name is not to be read: its PSP
+      r.Add(0, "PSP ");
+      r.Hex(0, b.owner);
+    }
+    r.Decimal(1, static_cast<uint32_t>(b.size) << 4, " Byte");
+    PadLeftInPlace(r.field[1], ' ', 12);
+    r.Add(2, kKindNames[b.kind]);
+    if (b.upper) r.Add(2, " (UMB)");
+    r.Put(row);
   }
   uint16_t blocks = entry;
   if (w.end != kChainWhole) {
     uint8_t row = ListRowOf(entry++);
-    if (row) SetListRow(row, "Kette gestört bei " + SegmentText(w.at), Text(), ChainFaultText(w.end));
+    ListRow& r = NewListRow();
+    r.Add(0, "Kette gestört bei ");
+    r.Hex(0, w.at);
+    r.Add(2, ChainFaultName(w.end));
+    if (row) r.Put(row);
   }
-  FinishList(entry, CountText(blocks, "Blöcke"), "DOS-Funktion 52h");
+  FinishList(entry, "Blöcke: ", blocks, "DOS-Funktion 52h");
   SetPageTitle("S P E I C H E R  -  B L Ö C K E");
 }

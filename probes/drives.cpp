@@ -8,13 +8,20 @@ namespace {
 
 const uint16_t kInvalidFunction = 1;
 
-Registers DosWith(uint16_t ax, uint16_t bx) {
+// A DOS call with DS on the scratch area, where the calls that take a
+// buffer have it.
+Registers DosWith(uint16_t ax, uint16_t bx, uint16_t cx = 0, uint16_t dx = 0) {
   Registers r = ZeroRegisters();
   r.ax = ax;
   r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  r.ds = ScratchArea().segment;
   CallDos(r);
   return r;
 }
+
+void PokeScratchWord(uint16_t offset, uint16_t value);
 
 // The drive's entry of DOS's current directory structures: its flags
 // (bit 15 network, 14 physical, 13 JOIN, 12 SUBST), 0 when there is none.
@@ -47,17 +54,10 @@ bool IsCdRom(uint8_t drive) {
 // (the default parameters): diskette drives are 0-4, 7 and 9.
 bool IsDisketteDrive(uint8_t drive) {
   if (DosVersion < 320) return true;
+  // The drive's defaults, not its medium's; the type byte preset to none.
+  PokeScratchWord(0, 0xFF00);
   FarAddress buffer = ScratchArea();
-  PokeByte(buffer.segment, buffer.offset, 0);  // the drive's defaults, not the medium's
-  PokeByte(buffer.segment, static_cast<uint16_t>(buffer.offset + 1), 0xFF);
-  Registers r = ZeroRegisters();
-  r.ax = 0x440D;
-  r.bx = static_cast<uint16_t>(drive + 1);
-  r.cx = 0x0860;
-  r.ds = buffer.segment;
-  r.dx = buffer.offset;
-  CallDos(r);
-  if (r.Carry()) return true;
+  if (DosWith(0x440D, static_cast<uint16_t>(drive + 1), 0x0860, buffer.offset).Carry()) return true;
   uint8_t type = PeekByte(buffer.segment, static_cast<uint16_t>(buffer.offset + 1));
   return type <= 4 || type == 7 || type == 9;
 }
@@ -70,30 +70,33 @@ uint32_t ClustersKb(uint32_t clusters, uint32_t bytesPerCluster) {
   return (clusters >> 1) * halves + ((clusters & 1) ? halves >> 1 : 0);
 }
 
-uint32_t ScratchDword(uint16_t offset) {
+// The words a service left in the scratch area, from its start.
+void ReadScratch(uint32_t* to, uint16_t bytes) {
   FarAddress b = ScratchArea();
-  uint16_t at = static_cast<uint16_t>(b.offset + offset);
-  return PeekWord(b.segment, at) | static_cast<uint32_t>(PeekWord(b.segment, static_cast<uint16_t>(at + 2))) << 16;
+  PeekBytes(b.segment, b.offset, reinterpret_cast<uint8_t*>(to), bytes);
 }
 
-void ClearScratch(uint16_t from, uint16_t n) {
+void PokeScratchWord(uint16_t offset, uint16_t value) {
   FarAddress b = ScratchArea();
-  for (uint16_t i = 0; i < n; ++i) PokeByte(b.segment, static_cast<uint16_t>(b.offset + from + i), 0);
+  PokeByte(b.segment, static_cast<uint16_t>(b.offset + offset), static_cast<uint8_t>(value));
+  PokeByte(b.segment, static_cast<uint16_t>(b.offset + offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
-const uint16_t kPathAt = 0, kSpaceAt = 0x10, kSpaceSize = 0x2C;
+const uint16_t kPathAt = 0x30, kSpaceSize = 0x2C;
 
-// 7303h's record: false where DOS has no such function.
+// 7303h's record at the scratch area's start: false where DOS has no such
+// function (it would leave the record's length word as it was, 0).
 bool ExtendedSpace(uint8_t drive, DriveSpace& s) {
   FarAddress b = ScratchArea();
-  const uint8_t path[4] = {static_cast<uint8_t>('A' + drive), ':', '\\', 0};
-  for (uint8_t i = 0; i < 4; ++i) PokeByte(b.segment, static_cast<uint16_t>(b.offset + kPathAt + i), path[i]);
-  ClearScratch(kSpaceAt, kSpaceSize);
+  PokeScratchWord(kPathAt, static_cast<uint16_t>(('A' + drive) | (':' << 8)));
+  PokeScratchWord(kPathAt + 2, '\\');
+  PokeScratchWord(0, 0);
+  PokeScratchWord(2, 0);  // the record's version, which DOS wants 0
   Registers r = ZeroRegisters();
   r.ax = 0x7303;
   r.ds = r.es = b.segment;
   r.dx = static_cast<uint16_t>(b.offset + kPathAt);
-  r.di = static_cast<uint16_t>(b.offset + kSpaceAt);
+  r.di = b.offset;
   r.cx = kSpaceSize;
   CallDos(r);
   if (r.Carry()) {
@@ -101,9 +104,12 @@ bool ExtendedSpace(uint8_t drive, DriveSpace& s) {
     s.state = kSpaceNotReady;
     return true;
   }
-  uint32_t cluster = ScratchDword(kSpaceAt + 4) * ScratchDword(kSpaceAt + 8);
-  s.freeKb = ClustersKb(ScratchDword(kSpaceAt + 0x0C), cluster);
-  s.totalKb = ClustersKb(ScratchDword(kSpaceAt + 0x10), cluster);
+  uint32_t record[kSpaceSize / 4];
+  ReadScratch(record, kSpaceSize);
+  if ((record[0] & 0xFFFF) == 0) return false;
+  uint32_t cluster = record[1] * record[2];
+  s.freeKb = ClustersKb(record[3], cluster);
+  s.totalKb = ClustersKb(record[4], cluster);
   s.extended = true;
   return true;
 }
@@ -111,19 +117,11 @@ bool ExtendedSpace(uint8_t drive, DriveSpace& s) {
 }  // namespace
 
 uint8_t DriveLetterCount() {
-  // 0Eh answers the letters DOS knows (setting the drive it is on again);
-  // the list of lists' LASTDRIVE where it says more (DOSBox keeps 1 there).
+  // 0Eh answers the letters DOS knows (LASTDRIVE, or more drives), setting
+  // the drive it is on again. The list of lists would say it too, but
+  // DOSBox keeps 1 there.
   uint8_t current = CallWithAx(0x21, 0x1900).AL();
-  Registers r = ZeroRegisters();
-  r.ax = 0x0E00;
-  r.dx = current;
-  CallDos(r);
-  uint8_t n = r.AL();
-  FarAddress lists = ListOfLists();
-  if (!lists.IsNull() && DosVersion >= 300) {
-    uint8_t last = PeekByte(lists.segment, static_cast<uint16_t>(lists.offset + (DosVersion >= 310 ? 0x21 : 0x1B)));
-    if (last > n) n = last;
-  }
+  uint8_t n = DosWith(0x0E00, 0, 0, current).AL();
   return n > 26 ? 26 : n;
 }
 
@@ -151,10 +149,7 @@ uint8_t DriveKindOf(uint8_t drive) {
 DriveSpace DriveSpaceOf(uint8_t drive) {
   DriveSpace s = {kSpaceRead, false, 0, 0};
   if (DosVersion >= 700 && ExtendedSpace(drive, s)) return s;
-  Registers r = ZeroRegisters();
-  r.ax = 0x3600;
-  r.dx = static_cast<uint16_t>(drive + 1);
-  CallDos(r);
+  Registers r = DosWith(0x3600, 0, 0, static_cast<uint16_t>(drive + 1));
   if (r.ax == 0xFFFF) {
     s.state = kSpaceNotReady;
     return s;
@@ -194,8 +189,7 @@ bool FixedDiskOf(uint8_t index, FixedDisk& d) {
   d.enhanced = !r.Carry() && r.bx == 0xAA55 && (r.cx & 1);
   if (!d.enhanced) return true;
   FarAddress b = ScratchArea();
-  ClearScratch(0, 0x1E);
-  PokeByte(b.segment, b.offset, 0x1A);
+  PokeScratchWord(0, 0x1A);
   r = ZeroRegisters();
   r.ax = 0x4800;
   r.dx = unit;
@@ -203,9 +197,10 @@ bool FixedDiskOf(uint8_t index, FixedDisk& d) {
   r.si = b.offset;
   CallInterrupt(0x13, r);
   if (r.Carry()) return true;
-  uint32_t low = ScratchDword(0x10), high = ScratchDword(0x14);
-  uint16_t sectorSize = PeekWord(b.segment, static_cast<uint16_t>(b.offset + 0x18));
-  uint32_t halves = sectorSize >> 9;  // 512-byte units a sector
+  uint32_t record[7];  // to the sector size's word
+  ReadScratch(record, sizeof record);
+  uint32_t low = record[4], high = record[5];
+  uint32_t halves = (record[6] & 0xFFFF) >> 9;  // 512-byte units a sector
   if (halves == 0) halves = 1;
   d.megabytes = ((high << 21) | (low >> 11)) * halves;
   return true;

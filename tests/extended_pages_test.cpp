@@ -45,13 +45,14 @@ TEST(ExtendedMenu, ShowsItsLinesInTheFreeRowsAndOpensThePages) {
   EXPECT_EQ(menu.AttrOf(5, 19, 27), 0x0F);
   EXPECT_EQ(menu.Text(42, 20, 27), "< V > - Hardware: VESA-BIOS");
   EXPECT_EQ(menu.AttrOf(42, 20, 27), 0x0F);
-  // The other lines where they always are, the rows for the pages to come empty.
+  // The other lines where they always are; S under J, U beside R, T under R.
   EXPECT_EQ(menu.Text(42, 17, 12), "< Q > - Maus");
   EXPECT_EQ(menu.Text(5, 21, 25), "<Space> - Infos zu VELKOR");
-  EXPECT_EQ(menu.Text(1, 14, 41), std::string(41, ' '));
+  EXPECT_EQ(menu.Text(1, 14, 41), "    < S > - Speicher: Blöcke             ");
+  EXPECT_EQ(menu.AttrOf(5, 14, 24), 0x0F);
   EXPECT_EQ(menu.Trimmed(18), "");
-  EXPECT_EQ(menu.Text(42, 19, 39), std::string(39, ' '));
-  EXPECT_EQ(menu.Text(1, 20, 41), std::string(41, ' '));
+  EXPECT_EQ(menu.Text(42, 19, 39), "< U > - Betriebssystem: Treiber        ");
+  EXPECT_EQ(menu.Text(1, 20, 41), "    < T > - Hardware: Laufwerke          ");
   EXPECT_EQ(vt::TrimRight(s.snap(1).Text(4, 5, 74)).find("P R O Z E S S O R"), 28u) << s.snap(1).Dump();
   EXPECT_EQ(s.snap(2).Text(5, 19, 27), "< R > - Hardware: Prozessor");
   EXPECT_EQ(vt::TrimRight(s.snap(3).Text(4, 5, 74)).find("V E S A - B I O S"), 28u) << s.snap(3).Dump();

@@ -164,7 +164,18 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
     EXPECT_EQ(Field(page[0], 4, 74), Trim(screen.Text(4, 5, 74)));
     EXPECT_EQ(Field(page[1], 4, 74), Trim(screen.Text(4, 7, 74)));
     bool live = key == 'G' || key == 'H';
-    for (int row = 1; row <= 15; ++row) {
+    // A list longer than a view: the report has all its entries, the screen
+    // the first 14; the row behind the list ends the report's page and says
+    // that the whole list is there.
+    int entries = static_cast<int>(page.size()) - 3;
+    bool longList = (key == 'S' || key == 'T' || key == 'U') && entries > 14;
+    if (longList) {
+      EXPECT_EQ(Field(page.back(), 5, 25), "Zeilen 1-" + std::to_string(entries) + " von " + std::to_string(entries));
+      EXPECT_EQ(Field(page.back(), 35, 21), Trim(screen.Text(35, 23, 21)));
+      EXPECT_EQ(Field(page.back(), 60, 18), Trim(screen.Text(60, 23, 18)));
+      EXPECT_EQ(Trim(screen.Text(5, 23, 25)), "Zeilen 1-14 von " + std::to_string(entries));
+    }
+    for (int row = 1; row <= (longList ? 14 : 15); ++row) {
       std::string line = row + 1 < static_cast<int>(page.size()) ? page[row + 1] : "";
       int screenRow = row + 8;
       std::string label = Field(line, 5, 25);
@@ -184,12 +195,12 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
       }
     }
     // Nothing of the page stands in the report beyond its 15 rows.
-    for (size_t i = 17; i < page.size(); ++i) EXPECT_EQ(page[i], "") << "page " << key;
+    for (size_t i = 17; i < page.size() && !longList; ++i) EXPECT_EQ(page[i], "") << "page " << key;
   }
   std::string keys;
   for (const PageEntry* e : pages) keys += static_cast<char>(e->key);
-  std::string last = keys.substr(keys.size() - 2);
-  EXPECT_EQ(last == "RV", extended) << keys;
+  std::string last = keys.substr(keys.size() - 5);
+  EXPECT_EQ(last == "RSTUV", extended) << keys;
   EXPECT_EQ(keys.find_first_of("RSTUVWXYZ") == std::string::npos, !extended) << keys;
   }
 }

@@ -62,6 +62,28 @@ std::string Differences(const std::vector<std::string>& a, const std::vector<std
   return out;
 }
 
+// The report without the pages of the memory chain, the drives and the
+// device chain, which the DOS helper's own blocks and DOSBox's own places
+// make different on the two machines (tests/dos/list_pages_test.cpp
+// compares them with the chains in DOSBox itself).
+std::vector<std::string> WithoutListPages(std::vector<std::string> lines) {
+  for (const char* title : {"S P E I C H E R  -  B L \x99 C K E", "L A U F W E R K E", "G E R \x8E T E T R E I B E R"}) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+      size_t text = lines[i].find_first_not_of(' ');
+      if (text == std::string::npos || lines[i].substr(text) != title || !lines[i - 1].empty()) continue;
+      // To the blank line before the next title (a page's table may hold
+      // blank rows; a title stands far in).
+      size_t end = i + 1;
+      while (end < lines.size() && !(lines[end].empty() && end + 1 < lines.size() &&
+                                     lines[end + 1].rfind("        ", 0) == 0))
+        ++end;
+      lines.erase(lines.begin() + static_cast<long>(i) - 1, lines.begin() + static_cast<long>(end));
+      break;
+    }
+  }
+  return lines;
+}
+
 std::string SimulatedReport(const std::vector<std::string>& params = {"/R"}) {
   vt::Session s("dosbox", vt::kDefaultStart);
   s.Idle(1000);  // page O looks at the keyboard once
@@ -116,10 +138,11 @@ TEST(DosReport, WithTheExtendedPagesEqualsTheDosboxProfile) {
   DosReport dos = RunInDosbox("/R /X");
   ASSERT_EQ(dos.code, 0);
   std::vector<std::string> lines = CrLfLines(dos.report);
-  std::string d = Differences(lines, CrLfLines(SimulatedReport({"/R", "/X"})));
+  std::string d = Differences(WithoutListPages(lines), WithoutListPages(CrLfLines(SimulatedReport({"/R", "/X"}))));
   EXPECT_TRUE(d.empty()) << "DOSBox against the simulated dosbox profile:\n" << d;
   EXPECT_NE(dos.report.find("P R O Z E S S O R"), std::string::npos);
   EXPECT_NE(dos.report.find("V E S A - B I O S"), std::string::npos);
+  EXPECT_LT(WithoutListPages(lines).size() + 40, lines.size());  // S, T and U were there
   ExpectScreenUntouched(dos, "/R /X");
 }
 
