@@ -30,9 +30,15 @@ Text Kilobytes(int32_t v) {
   AppendKilobytes(t);
   return t;
 }
+// Rows that show kUndetermined when a manager goes away: as wide as it,
+// so that neither text leaves a cell of the other.
+__attribute__((noinline)) void CoverUndetermined(Text& t) {
+  while (t.len < sizeof kUndetermined - 1) t.ch[t.len++] = ' ';
+}
 Text KilobytesOf(uint32_t v) {
   Text t = DecimalText(v);
   AppendKilobytes(t);
+  CoverUndetermined(t);
   return t;
 }
 
@@ -42,7 +48,9 @@ Text KilobytesOf(uint32_t v) {
 bool EmsPresent() { return !GetVector(0x67).IsNull() && EmsDriverNamed(); }
 
 Text StrategyText(uint32_t strategy) {
-  static const char* const kNames[] = {"   first fit", "   best fit", "   last fit"};
+  // As wide as "   (unbekannt)": a strategy changed while the page is shown
+  // leaves no cell of the name before.
+  static const char* const kNames[] = {"   first fit  ", "   best fit   ", "   last fit   "};
   return strategy < 3 ? kNames[strategy] : "   (unbekannt)";
 }
 
@@ -51,6 +59,7 @@ Text EmsVersionText(uint8_t version) {
   Text t("   ");
   t.Append(HexByte(version));
   t.Insert(5, '.');
+  CoverUndetermined(t);
   return t;
 }
 

@@ -201,6 +201,49 @@ TEST(MemoryPage, ShorterResultsCoverLongerOnes) {
   EXPECT_EQ(ResultOf(s.snap(0), 1), Field("    64 Kilobyte", 21));
 }
 
+// Readings that change while the page is shown, each to a shorter text
+// than the one before: no cell of the longer text is left.
+TEST(MemoryPage, ChangedReadingsLeaveNoCellOfTheTextBefore) {
+  FarAddress ems{0, 0}, bios{0, 0};
+  auto strategy = [](uint16_t v) {
+    return [v](sim::Pc& pc) {
+      Registers r = ZeroRegisters();
+      r.ax = 0x5801;
+      r.bx = v;
+      pc.Interrupt(0x21, r);
+    };
+  };
+  struct Step {
+    std::function<void(sim::Pc&)> change;
+    std::vector<std::pair<int, const char*>> shown;  // row, Result
+  };
+  const Step steps[] = {
+      {strategy(0x80), {{4, "   (unbekannt)"}}},
+      {strategy(0), {{4, "   first fit"}}},
+      {strategy(1), {{4, "   best fit"}}},
+      {[&](sim::Pc& pc) {
+         ems = pc.Vector(0x67);
+         bios = pc.Vector(0x15);
+         pc.SetVector(0x67, {0, 0});
+         pc.SetVector(0x15, {0, 0});
+       },
+       {{6, "(nicht ermittelbar)"}, {7, "(nicht ermittelbar)"}, {8, "(nicht ermittelbar)"}, {11, "(nicht ermittelbar)"}}},
+      {[&](sim::Pc& pc) {
+         pc.SetVector(0x67, ems);
+         pc.SetVector(0x15, bios);
+       },
+       {{6, "  4096 Kilobyte"}, {7, "  3072 Kilobyte"}, {8, "   4.0"}, {11, "     0 Kilobyte"}}},
+  };
+  vt::Session s;
+  s.Keys("i").Idle();
+  for (const Step& step : steps) s.Do(step.change).Idle(2).Snap();
+  s.Run();
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i)
+    for (const auto& [row, text] : steps[i].shown)
+      EXPECT_EQ(ResultOf(s.snap(i), row), Field(text, 21)) << "step " << i << " row " << row << "\n"
+                                                           << s.snap(i).Dump();
+}
+
 // Interrupt calls made while the page cycles, between two points of the script.
 struct CallCounter {
   std::array<uint64_t, 256> before{}, after{};
