@@ -449,29 +449,53 @@ TEST(MachineConsistency, PagesTellOneMachine) {
 // coprocessor against the equipment word's bit on page A, page V's video
 // memory against the card of the description (0487h's EGA bits on page D
 // say 256 KB on every VGA and tie to nothing), and DOS in the HMA only
-// with the A20 line on and an XMS driver on page I.
+// with the A20 line on and an XMS driver on page I. The disagreements
+// found, empty where there are none.
+std::string ExtendedPagesDisagree(const sim::Profile& p) {
+  vt::Session s(p);
+  for (const char* page : {"a", "i", "r", "v"}) s.Keys(page).Idle(3).Snap().Key(sim::key::kEscape).Idle(2);
+  s.Key(sim::key::kEscape);
+  s.Run({"/X"});
+  if (s.snaps().size() != 4u) return "pages not shown";
+  const vt::Snapshot &a = s.snap(0), &i = s.snap(1), &r = s.snap(2), &v = s.snap(3);
+  std::string faults;
+  std::string coprocessor = vt::ResultAt(r, 12);
+  if (coprocessor != "emuliert (EM-Bit)" && (coprocessor != "nicht vorhanden") != (vt::ResultAt(a, 9) == "erkannt"))
+    faults += "coprocessor: " + coprocessor + " against " + vt::ResultAt(a, 9) + "; ";
+  if (vt::ResultAt(v, 1) == "vorhanden") {
+    if (p.machine.video.adapter != Adapter::kVga) faults += "VBE without a VGA; ";
+    if (Number(vt::ResultAt(v, 6)) != p.machine.video.vbe.memoryKb) faults += "VBE memory " + vt::ResultAt(v, 6) + "; ";
+  } else if (vt::ResultAt(v, 1) != "(nicht vorhanden)") {
+    faults += "page V: " + vt::ResultAt(v, 1) + "; ";
+  }
+  if (vt::ResultAt(r, 15) == "ja" && !p.machine.quirks.hmaClaimed) {
+    if (vt::ResultAt(r, 14) != "aktiv") faults += "DOS in the HMA with A20 " + vt::ResultAt(r, 14) + "; ";
+    if (vt::ResultAt(i, 10).find("JA") == std::string::npos) faults += "DOS in the HMA without XMS; ";
+  }
+  return faults;
+}
+
 TEST(MachineConsistency, ExtendedPagesTellOneMachine) {
-  for (const sim::Profile& p : sim::AllProfiles()) {
-    SCOPED_TRACE(p.name);
-    vt::Session s(p);
-    for (const char* page : {"a", "i", "r", "v"}) s.Keys(page).Idle(3).Snap().Key(sim::key::kEscape).Idle(2);
-    s.Key(sim::key::kEscape);
-    s.Run({"/X"});
-    ASSERT_EQ(s.snaps().size(), 4u);
-    const vt::Snapshot &a = s.snap(0), &i = s.snap(1), &r = s.snap(2), &v = s.snap(3);
-    std::string coprocessor = vt::ResultAt(r, 12);
-    if (coprocessor != "emuliert (EM-Bit)")
-      EXPECT_EQ(coprocessor != "nicht vorhanden", vt::ResultAt(a, 9) == "erkannt") << a.Dump() << r.Dump();
-    if (vt::ResultAt(v, 1) == "vorhanden") {
-      EXPECT_EQ(p.machine.video.adapter, Adapter::kVga);
-      EXPECT_EQ(Number(vt::ResultAt(v, 6)), p.machine.video.vbe.memoryKb) << v.Dump();
-    } else {
-      EXPECT_EQ(vt::ResultAt(v, 1), "(nicht vorhanden)") << v.Dump();
-    }
-    if (vt::ResultAt(r, 15) == "ja" && !p.machine.quirks.hmaClaimed) {
-      EXPECT_EQ(vt::ResultAt(r, 14), "aktiv") << r.Dump();
-      EXPECT_NE(vt::ResultAt(i, 10).find("JA"), std::string::npos) << i.Dump();
-    }
+  for (const sim::Profile& p : sim::AllProfiles()) EXPECT_EQ(ExtendedPagesDisagree(p), "") << p.name;
+}
+
+// Each of those rows finds the fault it is for.
+TEST(MachineConsistency, ExtendedPagesFindTheirFaults) {
+  struct Fault {
+    const char* found;
+    void (*make)(sim::Profile&);
+  } faults[] = {
+      {"coprocessor", [](sim::Profile& p) { p.processor.coprocessorTest = 0; }},
+      {"VBE memory", [](sim::Profile& p) { p.vbe.memoryKb = 512; }},
+      {"DOS in the HMA with A20", [](sim::Profile& p) { p.processor.a20 = false; }},
+      {"DOS in the HMA without XMS", [](sim::Profile& p) { p.memory.xms = false; }},
+  };
+  for (const Fault& f : faults) {
+    sim::Profile p = *sim::FindProfile("vga-at");
+    f.make(p);
+    std::string found = ExtendedPagesDisagree(p);
+    EXPECT_NE(found.find(f.found), std::string::npos) << f.found << ": " << found;
+    EXPECT_EQ(found.find(";"), found.size() - 2) << "one fault, one row: " << found;
   }
 }
 
