@@ -66,8 +66,10 @@ Text StatusRow() { return ProcessorClass() >= kCpu80286 ? FormatInBase(MachineSt
 Text CoprocessorRow() { return CoprocessorName(); }
 Text ClockRow() {
   rowSource = ClockByTimeStamp() ? "TSC gegen Timer" : "Schleife, Timer";
+  uint32_t khz = ClockKhz();
+  if (!khz) return "(nicht messbar)";  // the timer tick stands still
   Text t("ca. ");
-  t.Append(DecimalText((ClockKhz() + 500) / 1000, " MHz"));
+  t.Append(DecimalText((khz + 500) / 1000, " MHz"));
   return t;
 }
 Text A20Row() { return ActiveName(A20LineOn()); }

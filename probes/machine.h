@@ -135,7 +135,8 @@ uint16_t MachineStatusWord();
 // with projective infinity (8087, 80287), 2 affine (80387 and later).
 uint8_t CoprocessorTest();
 // The processor's clock in kHz, measured against the timer tick: by the
-// time-stamp counter where timeStamp, by a timed loop of the class otherwise.
+// time-stamp counter where timeStamp, by a timed loop of the class otherwise;
+// 0 where the tick stands still (interrupts held off, the timer masked).
 uint32_t MeasureClockKhz(uint8_t processorClass, bool timeStamp);
 // Whether the A20 line is on: FFFFh:0010h + x is then not 0000h:x.
 bool A20LineOn();

@@ -29,8 +29,11 @@ printf '%s: %d bytes file (budget %d, %d%%)\n' "$(basename "$exe")" "$file_size"
 printf '  memory %d bytes (budget %d, %d%%): PSP 256, code %d, data %d, .bss %d, stack %d\n' \
   "$memory" "$memory_budget" $(( memory * 100 / memory_budget )) "$code" "$data" $(( bss_end - data )) $(( segment - bss_end ))
 printf '  data segment %d of 65536 bytes\n' "$segment"
+# All the code is in one segment; past it a second one would be needed.
+printf '  code segment %d of 65536 bytes\n' "$code"
 
-if [ $check -eq 1 ] && { [ "$file_size" -ge $file_budget ] || [ "$memory" -ge $memory_budget ]; }; then
+if [ $check -eq 1 ] && { [ "$file_size" -ge $file_budget ] || [ "$memory" -ge $memory_budget ] ||
+                          [ "$code" -gt 65536 ]; }; then
   echo "size_report: over budget" >&2
   exit 1
 fi

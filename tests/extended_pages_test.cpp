@@ -157,6 +157,13 @@ TEST(ProcessorPage, NumberBaseKeys) {
   }
 }
 
+// A clock that cannot be measured (the tick stands still) is named so.
+TEST(ProcessorPage, ClockThatCannotBeMeasured) {
+  sim::Profile p = WithMachine("vga-at", [](sim::Machine& m) { m.processorDetails.clockKhz = 0; });
+  vt::Snapshot r = OpenPage(p, "r");
+  EXPECT_EQ(vt::ResultCells(r, 13, 21), "(nicht messbar)      ") << r.Dump();
+}
+
 // Where the EM bit is set, no FPU instruction is tried (the simulated PC
 // fails the run if one is) and the page says why.
 TEST(ProcessorPage, EmBitSetTriesNoCoprocessorTest) {

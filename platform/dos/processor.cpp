@@ -88,7 +88,12 @@ uint8_t CoprocessorTest() {
 uint32_t MeasureClockKhz(uint8_t processorClass, bool timeStamp) {
   // From one tick's edge to the next: by the time-stamp counter, or by the
   // rounds of a loop that watches the tick, each of a known cost. Every
-  // wait gives up after 2^31 rounds, should the tick stand still.
+  // wait gives up after 2^31 rounds all the same.
+  // With interrupts held off or the timer's line masked at the PIC the
+  // tick stands still: no measurement then.
+  uint16_t flags;
+  asm volatile("pushfw\n\tpopw %0" : "=r"(flags));
+  if (!(flags & 0x0200) || (PortIn(0x21) & 0x01)) return 0;
   uint32_t start = 0, end = 0, rounds;
   volatile uint8_t byStamp = timeStamp;
   asm volatile(
