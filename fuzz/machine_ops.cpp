@@ -308,6 +308,7 @@ std::string RunProgramOps(const uint8_t* data, size_t size) {
   };
   std::vector<std::string> params;
   if (setup & 0x80) params.push_back("/D");
+  if (setup & 0x40) params.push_back("/X");  // the extended pages too
   const VelkorState before = VelkorState::Of(pc);
   int code = sim::RunVelkor(pc, params);
   // Typed keys alone (page P's calls included) must leave the machine as
