@@ -324,6 +324,11 @@ DosboxSession& DosboxSession::PaintScreen(uint8_t attribute) {
   return *this;
 }
 
+DosboxSession& DosboxSession::BreakOn() {
+  header_.breakOn = 1;
+  return *this;
+}
+
 DosboxSession& DosboxSession::NotReadyDrive(char letter) {
   header_.notReadyDrive = letter;
   return *this;

@@ -107,6 +107,10 @@ class DosboxSession {
   // answer decides what the call returns (Fail: carry and 0053h).
   DosboxSession& NotReadyDrive(char letter);
 
+  // BREAK ON (DOS function 3301h) before VELKOR.EXE starts: DOSBox's shell
+  // has no BREAK command.
+  DosboxSession& BreakOn();
+
   // Runs VELKOR.EXE with the parameters; the exit code of the first run, or
   // -1 when its script ran out while it still ran (the helper then ends it
   // by a break). Throws std::runtime_error when DOSBox or the helper failed.

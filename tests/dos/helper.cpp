@@ -460,6 +460,11 @@ extern "C" void OnIdlePoll() {
 extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   if (!ReadFile("SCRIPT.BIN", &file, sizeof file) || script.steps > kMaxSteps) DosExit(1);
   if (script.setClock) SetClock();
+  if (script.breakOn) {
+    Registers b = Dos(0x3301);
+    b.dx = 1;
+    Call(b);
+  }
   Registers m = Dos(0x4800);
   m.bx = kMaxSnaps * kSnapParas;
   Call(m);

@@ -56,6 +56,7 @@ struct __attribute__((packed)) ScriptHeader {
   uint8_t paint;   // when not 0: every cell gets this attribute first
   uint16_t stackBottom, stackTop;  // the child's stack in its data segment
   char notReadyDrive;  // when not 0: a DOS open on this drive letter meets a critical error
+  uint8_t breakOn;     // when not 0: BREAK ON (function 3301h) before the runs
 };
 
 // What DOS and the BIOS keep that a program can change and must give back.
