@@ -128,7 +128,7 @@ struct DosProfile {
 
 // DOS beyond its version: settings, drives, memory (dos_system.cpp).
 struct DosSettingsProfile {
-  bool breakCheck = false;               // BREAK=ON
+  bool breakCheck = false;               // BREAK=ON at start: DOS checks for a break on every call
   bool verify = false;                   // VERIFY ON
   uint16_t strategy = 0;                 // allocation strategy, 0 = first fit
   uint8_t switchChar = '/';              // function 37h
