@@ -266,6 +266,11 @@ DosboxSession& DosboxSession::Mark() {
   return *this;
 }
 
+DosboxSession& DosboxSession::Chains() {
+  Add(vtdos::kStepChains);
+  return *this;
+}
+
 DosboxSession& DosboxSession::LoopStart() {
   Add(vtdos::kStepLoopStart);
   return *this;

@@ -62,6 +62,9 @@ class DosboxSession {
   DosboxSession& Paint(uint8_t attribute);
   // The program's idle polls so far and the BIOS tick count, into marks().
   DosboxSession& Mark();
+  // DOS's memory and device chains as the helper walks them now, into the
+  // run's result (block, device).
+  DosboxSession& Chains();
   // The steps between LoopStart and LoopEnd run `passes` times in all.
   DosboxSession& LoopStart();
   DosboxSession& LoopEnd(int passes);

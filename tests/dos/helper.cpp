@@ -135,6 +135,47 @@ void CaptureScreen(Screen& s) {
 
 uint16_t Ticks() { return PeekWord(kBios, 0x6C); }
 
+// DOS's memory chain from the word before its list of lists, block after
+// block to the 'Z' (then the upper chain DOS 5 names at 66h, where it lies
+// above), and its device chain from NUL at 22h.
+void WalkChains() {
+  Registers r = Dos(0x5200);
+  Call(r);
+  uint16_t lists = r.es, at = r.bx;
+  uint16_t segment = PeekWord(lists, static_cast<uint16_t>(at - 2));
+  uint16_t upper = PeekWord(lists, static_cast<uint16_t>(at + 0x66));
+  result.blocks = 0;
+  while (result.blocks < kMaxBlocks) {
+    ChainBlock& b = result.block[result.blocks++];
+    b.segment = segment;
+    b.signature = PeekByte(segment, 0);
+    b.owner = PeekWord(segment, 1);
+    b.size = PeekWord(segment, 3);
+    uint32_t after = static_cast<uint32_t>(segment) + b.size + 1;
+    if (b.signature == 'Z' && upper != 0xFFFF && upper > segment) {
+      segment = upper;
+      upper = 0xFFFF;
+    } else if (b.signature != 'M' || after > 0xFFFF) {
+      break;
+    } else {
+      segment = static_cast<uint16_t>(after);
+    }
+  }
+  uint16_t dseg = lists, doff = static_cast<uint16_t>(at + 0x22);
+  result.devices = 0;
+  while (result.devices < kMaxDevices) {
+    ChainDevice& d = result.device[result.devices++];
+    d.segment = dseg;
+    d.offset = doff;
+    d.attribute = PeekWord(dseg, static_cast<uint16_t>(doff + 4));
+    for (uint8_t i = 0; i < 8; ++i) d.name[i] = PeekByte(dseg, static_cast<uint16_t>(doff + 10 + i));
+    uint16_t nextOffset = PeekWord(dseg, doff);
+    dseg = PeekWord(dseg, static_cast<uint16_t>(doff + 2));
+    doff = nextOffset;
+    if (doff == 0xFFFF) break;
+  }
+}
+
 uint32_t LongTicks() {
   InterruptsHeld held;
   return static_cast<uint32_t>(PeekWord(kBios, 0x6E)) << 16 | PeekWord(kBios, 0x6C);
@@ -251,6 +292,9 @@ void RunSteps() {
           m.polls = idlePolls;
           m.ticks = LongTicks();
         }
+        break;
+      case kStepChains:
+        WalkChains();
         break;
       case kStepLoopStart:
         loopStart = next;

@@ -26,6 +26,7 @@ enum StepKind : uint8_t {
   kStepRegister = 'R',   // value: 0 AX, 1 BX, 2 CX, 3 DX; arg: that register of the next 'V'
   kStepVideo = 'V',      // interrupt 10h with the registers set since the last one
   kStepPaint = 'A',      // value: the attribute of every cell of the page shown
+  kStepChains = 'L',     // DOS's memory and device chains, as the helper walks them
 };
 // The video calls and paints a run's script starts with happen before the
 // child starts: the screen a user leaves behind (a mode, a font, a page, a
@@ -97,6 +98,17 @@ struct __attribute__((packed)) Screen {
   uint8_t cells[80 * 25 * 2];
 };
 
+// DOS's chains as the helper walks them at step L, while the program runs.
+const unsigned kMaxBlocks = 40, kMaxDevices = 24;
+struct __attribute__((packed)) ChainBlock {
+  uint16_t segment, owner, size;
+  uint8_t signature;
+};
+struct __attribute__((packed)) ChainDevice {
+  uint16_t segment, offset, attribute;
+  uint8_t name[8];
+};
+
 struct __attribute__((packed)) ResultHeader {
   char magic[4];  // "VTR1"
   uint16_t execError;            // DOS error of function 4Bh, 0 when it ran
@@ -108,6 +120,9 @@ struct __attribute__((packed)) ResultHeader {
   uint16_t stackUsed;            // deepest use of the child's stack, bytes
   uint8_t marks;
   Mark mark[kMaxMarks];
+  uint8_t blocks, devices;       // walked at the last step L (0: none)
+  ChainBlock block[kMaxBlocks];
+  ChainDevice device[kMaxDevices];
   Screen start;                  // before the program started
   Screen final;                  // after it ended
   // followed by `snaps` Screens
