@@ -56,6 +56,7 @@ extern "C" void ProgramMain(const uint8_t* tail, uint8_t length) {
   InitUpcase();
   InitState();
   InitBitLabels();
+  ExtendedMode = true;  // pages R and V can be profiled too
   DrawTitleBar();
   SetWindow(1, 4, 80, 25);
   HideCursor();

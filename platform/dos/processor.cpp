@@ -10,6 +10,8 @@ namespace {
 // The stack is aligned for the double words, as with AC set an unaligned
 // push faults under a monitor that switched alignment checks on.
 bool FlagToggles(uint32_t bit) {
+  // No interrupt in between: its handler would run with AC set.
+  InterruptsHeld held;
   uint32_t changed;
   asm volatile(
       "movl %%esp, %%edx\n\t"
