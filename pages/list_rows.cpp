@@ -21,18 +21,17 @@ ListRow& NewListRow() {
 }
 
 void ListRow::Hex(uint8_t f, uint16_t v) {
-  for (int8_t shift = 12; shift >= 0; shift = static_cast<int8_t>(shift - 4))
-    field[f].Append(static_cast<uint8_t>("0123456789ABCDEF"[(v >> shift) & 15]));
+  field[f].Append(HexWord(v));
   field[f].Append('h');
 }
 
 void ListRow::Decimal(uint8_t f, uint32_t v, const char* behind) { field[f].Append(DecimalText(v, behind)); }
 
-void ListRow::Put(uint8_t row) const {
+void ListRow::Put(uint8_t row) {
   static const uint8_t kWidths[3] = {25, 21, 18};
-  Text padded[3];
-  for (uint8_t f = 0; f < 3; ++f) padded[f] = PadRight(field[f], ' ', kWidths[f]);
-  SetRow(row, padded[0], padded[1], padded[2]);
+  for (uint8_t f = 0; f < 3; ++f)
+    while (field[f].len < kWidths[f]) field[f].Append(' ');
+  SetRow(row, field[0], field[1], field[2]);
 }
 
 void FinishList(uint16_t entries, const char* noun, uint16_t count, const char* source) {
@@ -41,8 +40,7 @@ void FinishList(uint16_t entries, const char* noun, uint16_t count, const char* 
   if (ListFirst > last) ListFirst = last;
   uint16_t shown = static_cast<uint16_t>(entries - ListFirst);
   if (shown > kListView) shown = kListView;
-  NewListRow();
-  for (uint8_t blank = static_cast<uint8_t>(shown + 1); blank <= kListView; ++blank) row.Put(blank);
+  for (uint8_t blank = static_cast<uint8_t>(shown + 1); blank <= kListView; ++blank) NewListRow().Put(blank);
   ListRow& r = NewListRow();
   r.field[0] = ListWhereText(ListFirst, shown, entries);
   r.Add(1, noun);

@@ -17,7 +17,7 @@ struct ListRow {
   void Add(uint8_t f, const uint8_t* p, uint8_t n) { field[f].Append(p, n); }
   void Hex(uint8_t f, uint16_t v);                          // "0253h"
   void Decimal(uint8_t f, uint32_t v, const char* behind);  // "640 KB"
-  void Put(uint8_t row) const;
+  void Put(uint8_t row);  // each field padded to its width first
 };
 // The one row being made, emptied: a row kept out of the pages' stack
 // frames, which stay small (and their code short) that way.

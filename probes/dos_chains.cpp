@@ -32,9 +32,18 @@ void Name(OwnerName& n, const char* s) {
   while (*s) n.ch[n.len++] = static_cast<uint8_t>(*s++);
 }
 
-// A character of a name as DOS keeps it; the rest of a name ends at the
-// first other one.
-bool NameChar(uint8_t c) { return c > ' ' && c != 0x7F && c != '.'; }
+// A name as DOS keeps it, up to 8 characters from segment:offset on: it
+// ends at the first character that is no part of one (a zero, a blank, the
+// extension's dot).
+void CopyName(OwnerName& n, uint16_t segment, uint16_t offset) {
+  uint8_t c[8];
+  PeekBytes(segment, offset, c, 8);
+  n.len = 0;
+  while (n.len < 8 && c[n.len] > ' ' && c[n.len] != '.' && c[n.len] != 0x7F) {
+    n.ch[n.len] = c[n.len];
+    ++n.len;
+  }
+}
 
 // The program's name from the path DOS 3 and later put behind an
 // environment's strings (a word count, then the path): its last part, up to
@@ -43,27 +52,24 @@ void NameFromEnvironment(OwnerName& n, uint16_t owner) {
   n.len = 0;
   if (!Inside(owner, 0x2C, 2)) return;
   uint16_t env = PeekWord(owner, 0x2C);
-  if (env == 0 || !Inside(static_cast<uint16_t>(env - 1), 3, 2)) return;
+  if (env == 0) return;
   uint32_t room = static_cast<uint32_t>(PeekWord(static_cast<uint16_t>(env - 1), 3)) << 4;
   if (room > 0x8000) room = 0x8000;
   uint32_t left = 0x100000u - (static_cast<uint32_t>(env) << 4);
   if (room > left) room = left;
+  // The strings end with an empty one; the path starts behind the count.
   uint16_t at = 0;
-  // The strings end with an empty one.
-  while (at + 1u < room && (PeekByte(env, at) != 0 || PeekByte(env, static_cast<uint16_t>(at + 1)) != 0)) ++at;
-  at = static_cast<uint16_t>(at + 4);  // the two zeros and the count
+  while (at + 1u < room && PeekWord(env, at) != 0) ++at;
+  at = static_cast<uint16_t>(at + 4);
   uint16_t start = at;
-  while (at < room) {
+  for (; at < room; ++at) {
     uint8_t c = PeekByte(env, at);
     if (c == 0) break;
-    ++at;
-    if (c == '\\' || c == ':' || c == '/') start = at;
+    if (c == '\\' || c == ':' || c == '/') start = static_cast<uint16_t>(at + 1);
   }
-  for (uint16_t i = start; i < at && n.len < 8; ++i) {
-    uint8_t c = PeekByte(env, i);
-    if (!NameChar(c)) break;
-    n.ch[n.len++] = c;
-  }
+  // Its last part, read no further than the path: 8 characters past its
+  // start may lie beyond the environment's end only where the path does.
+  if (start + 8u <= room) CopyName(n, env, start);
 }
 
 }  // namespace
@@ -146,13 +152,7 @@ OwnerName OwnerNameOf(const MemoryBlock& b) {
   n.len = 0;
   uint16_t header = static_cast<uint16_t>(b.owner - 1);
   uint8_t signature = PeekByte(header, 0);
-  if (DosVersion >= 400 && (signature == 'M' || signature == 'Z')) {
-    while (n.len < 8) {
-      uint8_t c = PeekByte(header, static_cast<uint16_t>(8 + n.len));
-      if (!NameChar(c)) break;
-      n.ch[n.len++] = c;
-    }
-  }
+  if (DosVersion >= 400 && (signature == 'M' || signature == 'Z')) CopyName(n, header, 8);
   if (n.len == 0 && DosVersion >= 300) NameFromEnvironment(n, b.owner);
   return n;
 }

@@ -160,48 +160,48 @@ DriveSpace DriveSpaceOf(uint8_t drive) {
   return s;
 }
 
-uint8_t BiosFixedDiskCount() {
+namespace {
+
+// Interrupt 13h for a unit, with BX and DS:SI on the scratch area (48h's
+// record).
+Registers Disk(uint16_t ax, uint8_t unit, uint16_t bx) {
+  FarAddress b = ScratchArea();
   Registers r = ZeroRegisters();
-  r.ax = 0x0800;
-  r.dx = 0x0080;
+  r.ax = ax;
+  r.bx = bx;
+  r.dx = unit;
+  r.ds = b.segment;
+  r.si = b.offset;
   CallInterrupt(0x13, r);
+  return r;
+}
+
+}  // namespace
+
+uint8_t BiosFixedDiskCount() {
+  Registers r = Disk(0x0800, 0x80, 0);
   if (r.Carry()) return 0;
   return r.DL() > 8 ? 8 : r.DL();
 }
 
 bool FixedDiskOf(uint8_t index, FixedDisk& d) {
   uint8_t unit = static_cast<uint8_t>(0x80 + index);
-  Registers r = ZeroRegisters();
-  r.ax = 0x0800;
-  r.dx = unit;
-  CallInterrupt(0x13, r);
+  Registers r = Disk(0x0800, unit, 0);
   if (r.Carry()) return false;
   // The highest numbers, so one more of each; the cylinder has 10 bits.
   d.cylinders = static_cast<uint16_t>(((r.CL() & 0xC0) << 2 | r.CH()) + 1);
   d.heads = static_cast<uint16_t>(r.DH() + 1);
   d.sectors = r.CL() & 0x3F;
   d.megabytes = (static_cast<uint32_t>(d.cylinders) * d.heads * d.sectors) >> 11;
-  r = ZeroRegisters();
-  r.ax = 0x4100;
-  r.bx = 0x55AA;
-  r.dx = unit;
-  CallInterrupt(0x13, r);
+  r = Disk(0x4100, unit, 0x55AA);
   d.enhanced = !r.Carry() && r.bx == 0xAA55 && (r.cx & 1);
   if (!d.enhanced) return true;
-  FarAddress b = ScratchArea();
   PokeScratchWord(0, 0x1A);
-  r = ZeroRegisters();
-  r.ax = 0x4800;
-  r.dx = unit;
-  r.ds = b.segment;
-  r.si = b.offset;
-  CallInterrupt(0x13, r);
-  if (r.Carry()) return true;
+  if (Disk(0x4800, unit, 0).Carry()) return true;
   uint32_t record[7];  // to the sector size's word
   ReadScratch(record, sizeof record);
-  uint32_t low = record[4], high = record[5];
   uint32_t halves = (record[6] & 0xFFFF) >> 9;  // 512-byte units a sector
   if (halves == 0) halves = 1;
-  d.megabytes = ((high << 21) | (low >> 11)) * halves;
+  d.megabytes = ((record[5] << 21) | (record[4] >> 11)) * halves;
   return true;
 }
