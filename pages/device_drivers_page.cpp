@@ -44,14 +44,7 @@ void DeviceDriversPage() {
     r.Put(row);
   }
   uint16_t drivers = entry;
-  if (w.end != kChainWhole) {
-    uint8_t row = ListRowOf(entry++);
-    ListRow& r = NewListRow();
-    r.Add(0, "Kette gestört bei");
-    Address(r, w.next);
-    r.Add(2, ChainFaultName(w.end));
-    if (row) r.Put(row);
-  }
+  ChainFaultRow(entry, w.end, w.next, true);
   FinishList(entry, "Treiber: ", drivers, "DOS-Funktion 52h");
   SetPageTitle("G E R Ä T E T R E I B E R");
 }

@@ -59,7 +59,18 @@ Text ListWhereText(uint16_t first, uint16_t shown, uint16_t entries) {
   return where;
 }
 
-const char* ChainFaultName(uint8_t end) {
-  static const char* const kNames[] = {"", "", "keine Kennung", "über 1 MB hinaus", "Schleife"};
-  return end < 5 ? kNames[end] : "";
+void ChainFaultRow(uint16_t& entry, uint8_t end, FarAddress at, bool wholeAddress) {
+  static const char* const kNames[] = {"keine Kennung", "über 1 MB hinaus", "Schleife"};
+  if (end < kChainNoSignature) return;
+  uint8_t shown = ListRowOf(entry++);
+  if (!shown) return;
+  ListRow& r = NewListRow();
+  r.Add(0, "Kette gestört bei");
+  r.Hex(1, at.segment);
+  if (wholeAddress) {
+    r.Add(1, ":");
+    r.Hex(1, at.offset);
+  }
+  r.Add(2, kNames[end - kChainNoSignature]);
+  r.Put(shown);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "probes/machine.h"
 #include "screen/text.h"
 
 // The table row of a list's entry, 0 when the entry is out of view.
@@ -28,5 +29,6 @@ ListRow& NewListRow();
 void FinishList(uint16_t entries, const char* noun, uint16_t count, const char* source);
 // "Zeilen <first+1>-<first+shown> von <entries>", row 15's label.
 Text ListWhereText(uint16_t first, uint16_t shown, uint16_t entries);
-// How a broken chain ended (ChainEnd), for its last row.
-const char* ChainFaultName(uint8_t end);
+// A broken chain's last row, when it is in view: where it broke (a segment,
+// or a header's whole address) and how (ChainEnd). The entry counts on.
+void ChainFaultRow(uint16_t& entry, uint8_t end, FarAddress at, bool wholeAddress);

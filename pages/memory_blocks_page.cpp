@@ -38,14 +38,8 @@ void MemoryBlocksPage() {
     r.Put(row);
   }
   uint16_t blocks = entry;
-  if (w.end != kChainWhole) {
-    uint8_t row = ListRowOf(entry++);
-    ListRow& r = NewListRow();
-    r.Add(0, "Kette gestört bei ");
-    r.Hex(0, w.at);
-    r.Add(2, ChainFaultName(w.end));
-    if (row) r.Put(row);
-  }
+  FarAddress at = {w.at, 0};
+  ChainFaultRow(entry, w.end, at, false);
   FinishList(entry, "Blöcke: ", blocks, "DOS-Funktion 52h");
   SetPageTitle("S P E I C H E R  -  B L Ö C K E");
 }

@@ -100,42 +100,43 @@ TEST(MemoryBlocksPage, ABrokenChainEndsWithARowThatSaysWhere) {
     std::function<void(sim::Pc&)> breakIt;
     int faultRow;
     std::string label, source;
+    size_t atBlock;  // the block of the chain named in the fault's row
   };
   std::vector<Case> cases = {
       {"a block without its signature",
        [](sim::Pc& pc) { pc.Store8(sim::Pc::Linear(Chain(pc)[3].segment, 0), 'X'); }, 4,
-       "Kette gestört bei ", "keine Kennung"},
+       "Kette gestört bei", "keine Kennung", 3},
       {"the last block's size past the first megabyte",
        [](sim::Pc& pc) {
          Block last = Chain(pc).back();
          last.size = 0xFFF0;
          WriteBlock(pc, last);
        },
-       7, "Kette gestört bei ", "über 1 MB hinaus"},
+       7, "Kette gestört bei", "über 1 MB hinaus", 5},
       {"a block's size that wraps to the bottom of memory",
        [](sim::Pc& pc) {
          Block b = Chain(pc)[1];
          b.size = static_cast<uint16_t>(0x10000 - b.segment - 1 + 0x20);
          WriteBlock(pc, b);
        },
-       3, "Kette gestört bei ", "über 1 MB hinaus"},
+       3, "Kette gestört bei", "über 1 MB hinaus", 1},
       {"an upper chain whose head lies in memory walked before",
-       [](sim::Pc& pc) { pc.Store16(Lists(pc) + 0x66, Chain(pc)[2].segment); }, 7, "Kette gestört bei ",
-       "Schleife"},
+       [](sim::Pc& pc) { pc.Store16(Lists(pc) + 0x66, Chain(pc)[2].segment); }, 7, "Kette gestört bei",
+       "Schleife", 2},
   };
   for (const Case& c : cases) {
     vt::Session s("vga-at");
     std::vector<Block> before;
     s.Do([&](sim::Pc& pc) {
-      c.breakIt(pc);
       before = Chain(pc);
+      c.breakIt(pc);
       pc.readsPastMegabyte = 0;
     });
     s.Keys("s").Idle().Snap();
     s.Run({"/X"});
     const vt::Snapshot& p = s.snap(0);
-    std::string label = LabelAt(p, c.faultRow);
-    EXPECT_EQ(label.substr(0, c.label.size()), c.label) << c.name << "\n" << p.Dump();
+    EXPECT_EQ(LabelAt(p, c.faultRow), c.label) << c.name << "\n" << p.Dump();
+    EXPECT_EQ(ResultAt(p, c.faultRow), Hex(before[c.atBlock].segment)) << c.name;
     EXPECT_EQ(SourceAt(p, c.faultRow), c.source) << c.name;
     EXPECT_EQ(LabelAt(p, c.faultRow + 1), "") << c.name;
     EXPECT_EQ(s.pc().readsPastMegabyte, 0u) << c.name;
