@@ -23,29 +23,23 @@ Text ClassRow() {
 }
 Text VendorRow() { return OrAbsent(CpuVendor()); }
 
-// A number in the base without its leading zeros, the base letter behind.
-Text Short(uint16_t v) {
-  Text t = TrimTrailing(FormatInBase(v, 1));
-  uint8_t lead = 0;
-  while (lead + 2 < t.len && t.ch[lead] == '0') ++lead;
-  Text r;
-  r.Append(t.ch + lead, t.len - lead);
-  return r;
-}
-
-// Family, model and stepping in the number base, the extended fields
-// added where the family says so.
+// Family, model and stepping in the number base without their leading
+// zeros, the extended fields added where the family says so.
 Text SignatureRow() {
   uint32_t s = CpuSignature();
   if (!s) return kAbsent;
-  uint16_t family = (s >> 8) & 0x0F, model = (s >> 4) & 0x0F;
-  if (family == 0x0F) family = static_cast<uint16_t>(family + ((s >> 20) & 0xFF));
-  if (family >= 0x06) model = static_cast<uint16_t>(model + ((s >> 12) & 0xF0));
-  Text t = Short(family);
-  t.Append(" / ");
-  t.Append(Short(model));
-  t.Append(" / ");
-  t.Append(Short(s & 0x0F));
+  uint16_t parts[3] = {static_cast<uint16_t>((s >> 8) & 0x0F), static_cast<uint16_t>((s >> 4) & 0x0F),
+                       static_cast<uint16_t>(s & 0x0F)};
+  if (parts[0] == 0x0F) parts[0] = static_cast<uint16_t>(parts[0] + ((s >> 20) & 0xFF));
+  if (parts[0] >= 0x06) parts[1] = static_cast<uint16_t>(parts[1] + ((s >> 12) & 0xF0));
+  Text t;
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (i) t.Append(" / ");
+    Text f = TrimTrailing(FormatInBase(parts[i], 1));
+    uint8_t lead = 0;
+    while (lead + 2 < f.len && f.ch[lead] == '0') ++lead;
+    t.Append(f.ch + lead, f.len - lead);
+  }
   return t;
 }
 

@@ -28,17 +28,21 @@ Text VersionText(uint16_t v) {
 
 Text PresentRow() { return info.present ? "vorhanden" : "(nicht vorhanden)"; }
 Text VersionRow() { return Shown() ? VersionText(info.version) : Text(); }
-Text Oem1() { return Shown() ? WrappedPiece(info.oem, kResultWidth, 0) : Text(); }
-Text Oem2() { return Shown() ? WrappedPiece(info.oem, kResultWidth, 1) : Text(); }
+// Piece n of a string of the block; those of VBE 2.0 only from 2.0 on
+// (the OEM string is always there). One routine behind the rows.
+__attribute__((noinline)) Text StringPiece(uint8_t which, uint8_t n) {
+  static const ShortText<42>* const kStrings[] = {&info.oem, &info.vendor, &info.product, &info.revision};
+  if (which ? !Shown2() : !Shown()) return Text();
+  return WrappedPiece(*kStrings[which], kResultWidth, n);
+}
+template <uint8_t Which, uint8_t N>
+Text StringRow() {
+  return StringPiece(Which, N);
+}
 Text CapabilitiesRow() { return Shown() ? FormatInBase(static_cast<uint8_t>(info.capabilities), 1) : Text(); }
 Text MemoryRow() { return Shown() ? DecimalText(info.memoryBlocks * 64ul, " KB") : Text(); }
 Text ModesRow() { return Shown() ? DecimalText(info.modeCount) : Text(); }
 Text OemRevisionRow() { return Shown2() ? VersionText(info.oemRevision) : Text(); }
-Text Vendor1() { return Shown2() ? WrappedPiece(info.vendor, kResultWidth, 0) : Text(); }
-Text Vendor2() { return Shown2() ? WrappedPiece(info.vendor, kResultWidth, 1) : Text(); }
-Text Product1() { return Shown2() ? WrappedPiece(info.product, kResultWidth, 0) : Text(); }
-Text Product2() { return Shown2() ? WrappedPiece(info.product, kResultWidth, 1) : Text(); }
-Text RevisionRow() { return Shown2() ? WrappedPiece(info.revision, kResultWidth, 0) : Text(); }
 Text ModeRow() {
   uint16_t mode;
   if (!Shown() || !CurrentVbeMode(mode)) return Text();
@@ -48,17 +52,17 @@ Text ModeRow() {
 const PageRow kRows[] = {
     {"VESA-BIOS (VBE):", PresentRow, "Funktion 4F00h"},
     {"VBE-Version:", VersionRow, "4F00h-Block +04h"},
-    {"OEM-Name:", Oem1, "4F00h-Block +06h"},
-    {"", Oem2, ""},
+    {"OEM-Name:", StringRow<0, 0>, "4F00h-Block +06h"},
+    {"", StringRow<0, 1>, ""},
     {"Fähigkeiten:", CapabilitiesRow, "4F00h-Block +0Ah"},
     {"Video-Speicher:", MemoryRow, "4F00h-Block +12h"},
     {"Anzahl Videomodi:", ModesRow, "4F00h-Block +0Eh"},
     {"OEM-Software-Revision:", OemRevisionRow, "4F00h-Block +14h"},
-    {"Hersteller:", Vendor1, "4F00h-Block +16h"},
-    {"", Vendor2, ""},
-    {"Produkt:", Product1, "4F00h-Block +1Ah"},
-    {"", Product2, ""},
-    {"Produkt-Revision:", RevisionRow, "4F00h-Block +1Eh"},
+    {"Hersteller:", StringRow<1, 0>, "4F00h-Block +16h"},
+    {"", StringRow<1, 1>, ""},
+    {"Produkt:", StringRow<2, 0>, "4F00h-Block +1Ah"},
+    {"", StringRow<2, 1>, ""},
+    {"Produkt-Revision:", StringRow<3, 0>, "4F00h-Block +1Eh"},
     {"Aktueller VBE-Modus:", ModeRow, "Funktion 4F03h"},
 };
 

@@ -19,9 +19,7 @@ const FeatureName kFeatures[] = {
 
 uint32_t MaxLeaf(uint32_t base) { return HasCpuid() ? Cpuid(base).eax : 0; }
 
-void AppendWord(Text& t, uint32_t w) {
-  for (int i = 0; i < 4; ++i) t.Append(static_cast<uint8_t>(w >> (8 * i)));
-}
+void AppendWord(Text& t, const uint32_t& w) { t.Append(reinterpret_cast<const uint8_t*>(&w), 4); }
 
 }  // namespace
 
@@ -66,11 +64,8 @@ Text CpuBrand() {
   // maximum in the extended range counts.
   if (top < 0x80000004u || top > 0x800000FFu) return t;
   for (uint32_t leaf = 0x80000002u; leaf <= 0x80000004u; ++leaf) {
-    CpuidAnswer a = Cpuid(leaf);
-    AppendWord(t, a.eax);
-    AppendWord(t, a.ebx);
-    AppendWord(t, a.ecx);
-    AppendWord(t, a.edx);
+    CpuidAnswer a = Cpuid(leaf);  // EAX, EBX, ECX, EDX: the string's order
+    t.Append(reinterpret_cast<const uint8_t*>(&a), sizeof a);
   }
   uint8_t n = 0;
   while (n < t.len && t.ch[n] != 0) ++n;

@@ -5,17 +5,16 @@ namespace {
 const uint16_t kAnswered = 0x004F;
 const uint16_t kMaxModes = 1024;  // a list without its end mark stops here
 
-// A string of the BIOS, read up to its zero, at most max characters and
-// never past the end of its segment.
-Text VbeString(FarAddress at, uint8_t max) {
-  Text t;
-  if (at.IsNull()) return t;
-  for (uint32_t off = at.offset; t.len < max && off <= 0xFFFFu; ++off) {
+// A string of the BIOS, read up to its zero, at most as many characters as
+// the field holds and never past the end of its segment.
+void ReadVbeString(FarAddress at, ShortText<42>& to) {
+  to.len = 0;
+  if (at.IsNull()) return;
+  for (uint32_t off = at.offset; to.len < sizeof to.ch && off <= 0xFFFFu; ++off) {
     uint8_t c = PeekByte(at.segment, static_cast<uint16_t>(off));
     if (c == 0) break;
-    t.Append(c);
+    to.Append(c);
   }
-  return t;
 }
 
 uint16_t CountModes(FarAddress list) {
@@ -68,12 +67,12 @@ VbeInfo ReadVbeInfo() {
   v.oemRevision = 0;
   v.modeCount = 0;
   if (!v.present) return v;
-  v.oem = VbeString(b.oem.Address(), 42);
+  ReadVbeString(b.oem.Address(), v.oem);
   if (v.version >= 0x0200) {
     v.oemRevision = b.oemRevision;
-    v.vendor = VbeString(b.vendor.Address(), 42);
-    v.product = VbeString(b.product.Address(), 42);
-    v.revision = VbeString(b.revision.Address(), 42);
+    ReadVbeString(b.vendor.Address(), v.vendor);
+    ReadVbeString(b.product.Address(), v.product);
+    ReadVbeString(b.revision.Address(), v.revision);
   }
   v.modeCount = CountModes(b.modes.Address());
   return v;
