@@ -29,8 +29,13 @@ void ListRow::Decimal(uint8_t f, uint32_t v, const char* behind) { field[f].Appe
 
 void ListRow::Put(uint8_t row) {
   static const uint8_t kWidths[3] = {25, 21, 18};
-  for (uint8_t f = 0; f < 3; ++f)
-    while (field[f].len < kWidths[f]) field[f].Append(' ');
+  for (uint8_t f = 0; f < 3; ++f) {
+    Text& t = field[f];
+    if (t.len < kWidths[f]) {
+      __builtin_memset(t.ch + t.len, ' ', kWidths[f] - t.len);
+      t.len = kWidths[f];
+    }
+  }
   SetRow(row, field[0], field[1], field[2]);
 }
 
