@@ -101,6 +101,34 @@ TEST(ProcessorPage, EveryMachineShowsWhatItsDescriptionSays) {
   }
 }
 
+// The processors before the 80286, as an XT's description names them: the
+// class by the instruction tests, no SMSW, the 8087 beside them.
+TEST(ProcessorPage, ProcessorsBeforeThe286) {
+  struct Case { sim::Processor processor; const char* name; } cases[] = {
+      {sim::Processor::k8088, "8088"},  {sim::Processor::k8086, "8086"},   {sim::Processor::kV20, "NEC V20"},
+      {sim::Processor::kV30, "NEC V30"}, {sim::Processor::k80188, "80188"}, {sim::Processor::k80186, "80186"},
+  };
+  for (const Case& c : cases) {
+    static const Case* now;
+    now = &c;
+    sim::Profile p = WithMachine("xt", [](sim::Machine& m) {
+      m.processor = now->processor;
+      m.coprocessor = true;
+    });
+    vt::Snapshot r = OpenPage(p, "r");
+    EXPECT_EQ(vt::ResultAt(r, 1), c.name) << r.Dump();
+    EXPECT_EQ(vt::SourceAt(r, 1), "Befehlstests");
+    EXPECT_EQ(vt::ResultAt(r, 10), "Real Mode");
+    EXPECT_EQ(vt::ResultAt(r, 11), "(nicht vorhanden)");
+    EXPECT_EQ(vt::ResultAt(r, 12), "8087");
+  }
+  // The 80286 with its 80287.
+  sim::Profile p = WithMachine("ega-286", [](sim::Machine& m) { m.coprocessor = true; });
+  vt::Snapshot r = OpenPage(p, "r");
+  EXPECT_EQ(vt::ResultAt(r, 12), "80287") << r.Dump();
+  EXPECT_EQ(vt::ResultAt(r, 11), "065520d");  // the 286 reads bits 15-4 as 1
+}
+
 // CPUID's fields over their rows: family and model with their extended
 // parts, the feature names cut at blanks over three rows, the brand string
 // without its leading blanks over up to three.

@@ -214,7 +214,8 @@ DisketteProfile DeriveDiskette(const Machine& m) {
 ProcessorProfile DeriveProcessor(const Machine& m) {
   const ProcessorDescription& d = m.processorDetails;
   ProcessorProfile p;
-  static const uint8_t kClasses[] = {kCpu8088, kCpu80286, kCpu80386, kCpu80486};
+  static const uint8_t kClasses[] = {kCpu8088,  kCpu8086,  kCpuV20,   kCpuV30,  kCpu80188,
+                                     kCpu80186, kCpu80286, kCpu80386, kCpu80486};
   p.cls = d.vendor.empty() ? kClasses[static_cast<int>(m.processor)] : static_cast<uint8_t>(kCpuCpuid);
   bool at386 = m.processor >= Processor::k80386;
   p.coprocessorTest = !m.coprocessor ? 0 : at386 ? 2 : 1;
@@ -222,7 +223,7 @@ ProcessorProfile DeriveProcessor(const Machine& m) {
   if (at386 && (m.coprocessor || m.processor == Processor::k80486)) p.statusWord |= 0x0010;
   if (d.emulatedFpu) p.statusWord |= 0x0004;
   if (at386 && m.memory.ems && !m.quirks.emsWithoutMonitor) p.statusWord |= 0x0001;
-  if (m.processor == Processor::k8088) p.statusWord = 0;
+  if (m.processor < Processor::k80286) p.statusWord = 0;
   if (m.quirks.statusWord >= 0) p.statusWord = static_cast<uint16_t>(m.quirks.statusWord);
   p.clockKhz = d.clockKhz;
   p.a20 = m.dosSettings.high && m.dos.major >= 5;  // HIMEM leaves it off unless DOS lives above 1 MB
@@ -354,7 +355,7 @@ Profile Derive(const Machine& m) {
   p.devices = DeriveDevices(m);
   p.drives = DeriveDrives(m);
   p.disks = DeriveDisks(m);
-  p.cpu.flags = static_cast<uint16_t>((m.processor == Processor::k8088 ? 0xF202 : 0x0202) | m.quirks.extraFlags);
+  p.cpu.flags = static_cast<uint16_t>((m.processor < Processor::k80286 ? 0xF202 : 0x0202) | m.quirks.extraFlags);
   p.processor = DeriveProcessor(m);
   if (m.video.adapter == Adapter::kVga) p.vbe = m.video.vbe;
   return p;

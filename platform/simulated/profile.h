@@ -25,7 +25,8 @@ namespace sim {
 // and 88h; one made after the enhanced keyboard also has interrupt 16h
 // functions 10h to 12h and keeps the enhanced keyboard's flags.
 enum class BiosClass : uint8_t { kPc, kXt, kAt, kEnhancedAt };
-enum class Processor : uint8_t { k8088, k80286, k80386, k80486 };
+// In the order of their classes; below the 80286 all read FLAGS bits 12-15 as 1.
+enum class Processor : uint8_t { k8088, k8086, kV20, kV30, k80188, k80186, k80286, k80386, k80486 };
 enum class Adapter : uint8_t { kMda, kCga, kEga, kVga };
 enum class Monitor : uint8_t { kMonochrome, kColour };
 enum class DriveType : uint8_t { k360Kb, k1200Kb, k720Kb, k1440Kb };
