@@ -63,7 +63,7 @@ int Differences(char page, const vt::Snapshot& a, const vt::Snapshot& b) {
 // The pages CALIB.EXE models (bench/calib/main.cpp lists them): they also
 // run there, the least machine work of their cycle, in the same DOSBox after
 // VELKOR.EXE, and their screens are compared.
-const char kCalibrated[] = "ACDEFGHIJKLMNQRV";
+const char kCalibrated[] = "ACDEFGHIJKLMNQRUV";
 bool Calibrated(char page) { return std::string(kCalibrated).find(page) != std::string::npos; }
 
 int Cycles(int ticks, const std::string& pages) {
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   int n = argc > 2 ? std::atoi(argv[2]) : 0;
   try {
-    if (mode == "cycles") return Cycles(n > 0 ? n : 18, argc > 3 ? argv[3] : "ABCDEFGHIKLMNOQJRV");
+    if (mode == "cycles") return Cycles(n > 0 ? n : 18, argc > 3 ? argv[3] : "ABCDEFGHIKLMNOQJRSTUV");
     if (mode == "soak") return Soak(n > 0 ? n : 1000);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
