@@ -44,6 +44,13 @@ const LiveCells kLive[] = {
     {'I', 11, 35, 6},  // DOS's largest free block: the programs differ in size
     {'K', 20, 35, 8},  // the time
     {'K', 21, 35, 7},  // the timer ticks' digits
+    // Page S: the program's own blocks (its environment, its program block)
+    // and the free block behind them, named and sized by the program.
+    {'S', 15, 12, 8},
+    {'S', 16, 12, 8},
+    {'S', 16, 35, 12},
+    {'S', 17, 5, 5},
+    {'S', 17, 35, 12},
 };
 
 bool Live(char page, int cell) {
@@ -63,7 +70,7 @@ int Differences(char page, const vt::Snapshot& a, const vt::Snapshot& b) {
 // The pages CALIB.EXE models (bench/calib/main.cpp lists them): they also
 // run there, the least machine work of their cycle, in the same DOSBox after
 // VELKOR.EXE, and their screens are compared.
-const char kCalibrated[] = "ACDEFGHIJKLMNQRUV";
+const char kCalibrated[] = "ACDEFGHIJKLMNQRSUV";
 bool Calibrated(char page) { return std::string(kCalibrated).find(page) != std::string::npos; }
 
 int Cycles(int ticks, const std::string& pages) {
