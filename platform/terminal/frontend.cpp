@@ -335,6 +335,10 @@ void Frontend::TypeChar(char32_t ch, sim::KeyModifiers held) {
     if (w != 0) queue_.Push(w);
     return;
   }
+  // Caps Lock as the PC's keyboard has it (switched with Shift+F9) turns
+  // the letters; under the kitty protocol the terminal's text has it already.
+  char32_t letter = ch | 0x20;
+  if (!kitty_ && letter >= 'a' && letter <= 'z' && sim::LockOn(pc_, sim::LockKey::kCapsLock)) ch ^= 0x20;
   if (ch >= 0x20 && ch < 0x7F) {
     queue_.Push(sim::KeyForChar(static_cast<uint8_t>(ch)));
     return;

@@ -182,4 +182,21 @@ for data, row, side, f1, f2, f3 in LATCHES:
     check(f"latch {name}: released again", v.wait(lambda: flag_bytes(v) == resting, 2.0), flag_bytes(v))
 v.close()
 
+# Caps Lock switched on with Shift+F9 turns the letters typed after it, as
+# a PC's keyboard does (Shift with a letter then gives the small one); the
+# digits stay. Switched off again, the letters come as typed.
+v = Velkor(BIN)
+v.wait_text("Konfiguration")
+v.send(b"o")
+check("page O shown", v.wait_text("Tastencode"))
+v.send(b"\x1b[20;2~")
+v.pump(0.2)
+got = type_and_read(v, b"aA1", 3)
+check("Caps Lock on: a, A and 1 give 1E41h, 1E61h, 0231h", got == [0x1E41, 0x1E61, 0x0231], got and [hex(w) for w in got])
+v.send(b"\x1b[20;2~")
+v.pump(0.2)
+got = type_and_read(v, b"aA", 2)
+check("Caps Lock off: a and A give 1E61h, 1E41h", got == [0x1E61, 0x1E41], got and [hex(w) for w in got])
+v.close()
+
 check.exit()
