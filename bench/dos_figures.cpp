@@ -70,7 +70,7 @@ int Differences(char page, const vt::Snapshot& a, const vt::Snapshot& b) {
 // The pages CALIB.EXE models (bench/calib/main.cpp lists them): they also
 // run there, the least machine work of their cycle, in the same DOSBox after
 // VELKOR.EXE, and their screens are compared.
-const char kCalibrated[] = "ACDEFGHIJKLMNQRSUV";
+const char kCalibrated[] = "ACDEFGHIJKLMNQRSTUV";
 bool Calibrated(char page) { return std::string(kCalibrated).find(page) != std::string::npos; }
 
 int Cycles(int ticks, const std::string& pages) {

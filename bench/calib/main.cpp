@@ -12,12 +12,12 @@
 namespace calib {
 
 extern const Page kPageA, kPageC, kPageD, kPageE, kPageF, kPageG, kPageH, kPageI, kPageJ, kPageK, kPageL, kPageM,
-    kPageN, kPageQ, kPageR, kPageS, kPageU, kPageV;
+    kPageN, kPageQ, kPageR, kPageS, kPageT, kPageU, kPageV;
 
 namespace {
 
 const Page* const kPages[] = {&kPageA, &kPageC, &kPageD, &kPageE, &kPageF, &kPageG, &kPageH,
-                              &kPageI, &kPageJ, &kPageK, &kPageL, &kPageM, &kPageN, &kPageQ, &kPageR, &kPageS, &kPageU, &kPageV};
+                              &kPageI, &kPageJ, &kPageK, &kPageL, &kPageM, &kPageN, &kPageQ, &kPageR, &kPageS, &kPageT, &kPageU, &kPageV};
 
 const Page* Find(uint16_t key) {
   for (const Page* p : kPages)
