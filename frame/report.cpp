@@ -70,6 +70,9 @@ void PlaceRow(Line& line, const ResultRow& r) {
 // title centred, the heads and the fields at their columns.
 void WritePage(const PageEntry& page) {
   Line line;
+  // The page's letter first, so a page named in a question can be found.
+  line = "Seite ";
+  line.Append(page.key);
   Place(line, static_cast<uint8_t>(40 - PageTitle.len / 2), PageTitle);
   Out(Text(line));
   line.Clear();
@@ -114,6 +117,8 @@ __attribute__((noinline)) void WriteHeader() {
   header.Append(TimeText());
   header.Append(" Uhr");
   Out(header);
+  const Text* line;
+  for (uint8_t i = 0; (line = MachineLine(i)) != nullptr; ++i) Out(*line);
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ extern bool ReportMode;  // /R or -R on the command line
 // error); false when DOS took less than all of it.
 bool WriteHandleLine(uint16_t handle, const Text& line);
 
+// Implemented by each machine: the lines of the report's header that name
+// the machine where it is not the PC the program runs on (a simulated PC),
+// line n, or nullptr after the last. A real PC has none.
+const Text* MachineLine(uint8_t n);
+
 // Writes characters into the report's line of a window row of the table
 // (6 to 20), at a 1-based column, as a page's live step would draw them.
 void ReportPlace(uint8_t column, uint8_t windowRow, const uint8_t* p, uint8_t n);

@@ -154,7 +154,7 @@ TEST(CmosPage, RowsOfTheVgaAt) {
       {"Erweiterungs-Speicher:", "7168 KB", "CMOS-Bytes 17h/18h"},
       {"Register-Status 1:", "38", "CMOS-Byte  0Ah"},
       {"Register-Status 2:", "2", "CMOS-Byte  0Bh"},
-      {"Register-Status 3:", "0", "CMOS-Byte  0Ch"},
+      {"Register-Status 3:", "80", "CMOS-Byte  0Ch"},  // gathered since the start
       {"Register-Status 4:", "128", "CMOS-Byte  0Dh"},
       {"Diagnose-Status:", "0", "CMOS-Byte  0Eh"},
       {"Shutdown-Status:", "0", "CMOS-Byte  0Fh"},
@@ -207,17 +207,18 @@ TEST(CmosPage, SecondsAdvanceTwiceASecondUnderTheVirtualClock) {
 // Status register 3 (0Ch) shows the flags the chip raised since the last
 // read: the periodic flag after 1/1024 s at rate 6, the update flag after
 // each second boundary, the request flag for an enabled one; reading clears.
+// The first read finds what gathered since the machine started.
 TEST(CmosPage, StatusRegister3ShowsTheFlagsRaisedSinceItsLastRead) {
   struct Case {
     const char* what;
     void (*change)(sim::CmosProfile&);
     std::vector<std::string> cycles;
   } cases[] = {
-      {"rate 6", [](sim::CmosProfile&) {}, {"0", "64", "80", "64", "80"}},
-      {"no periodic rate", [](sim::CmosProfile& c) { c.statusA = 0x20; }, {"0", "0", "16", "0", "16"}},
-      {"update interrupt on", [](sim::CmosProfile& c) { c.statusB = 0x12; }, {"0", "64", "208", "64", "208"}},
-      {"clock halted", [](sim::CmosProfile& c) { c.statusB = 0x82; }, {"0", "64", "64", "64", "64"}},
-      {"flags from power-on", [](sim::CmosProfile& c) { c.statusC = 0x20; }, {"32", "64", "80", "64", "80"}},
+      {"rate 6", [](sim::CmosProfile&) {}, {"80", "64", "80", "64", "80"}},
+      {"no periodic rate", [](sim::CmosProfile& c) { c.statusA = 0x20; }, {"16", "0", "16", "0", "16"}},
+      {"update interrupt on", [](sim::CmosProfile& c) { c.statusB = 0x12; }, {"208", "64", "208", "64", "208"}},
+      {"clock halted", [](sim::CmosProfile& c) { c.statusB = 0x82; }, {"64", "64", "64", "64", "64"}},
+      {"flags from power-on", [](sim::CmosProfile& c) { c.statusC = 0x20; }, {"112", "64", "80", "64", "80"}},
   };
   for (const Case& k : cases) {
     vt::Session s(VgaAtWith(k.change), {1994, 12, 5, 9, 5, 30, 0});

@@ -45,6 +45,9 @@ std::vector<Block> Arena(sim::Pc& pc) {
   return blocks;
 }
 
+// With upper memory blocks the last paragraph below the base memory size
+// holds the link block into the upper chain, and the conventional chain
+// ends right below it.
 TEST(DosMemory, ArenaEndsAtTheBaseMemoryAndItsFreeBlockIsWhatFreeDosMemoryReports) {
   for (const sim::Profile& p : sim::AllProfiles()) {
     vt::Session s(p);
@@ -59,7 +62,8 @@ TEST(DosMemory, ArenaEndsAtTheBaseMemoryAndItsFreeBlockIsWhatFreeDosMemoryReport
     const Block& last = blocks.back();
     EXPECT_EQ(last.kind, 'Z') << p.name;
     EXPECT_EQ(last.owner, 0) << p.name;
-    EXPECT_EQ(last.segment + last.size + 1, p.bios.baseMemoryKb * 64) << p.name;
+    bool upper = p.machine.memory.upperParagraphs != 0;
+    EXPECT_EQ(last.segment + last.size + 1, p.bios.baseMemoryKb * 64 - (upper ? 1 : 0)) << p.name;
     EXPECT_EQ(free, last.size >> 6) << p.name;
     EXPECT_GT(free, 400) << p.name;
   }

@@ -20,11 +20,12 @@ TEST(KeyboardKinds, HeldKeysLeaveOnlyTheBitsTheMachinesKeyboardHas) {
     const char* flags2;  // 0418h: SysReq held (bit 2) from the AT keyboard on
     const char* flags3;  // 0496h: the enhanced keyboard's bit 4 and its right Ctrl, Alt
     bool leds;           // the Caps Lock LED in 0497h
+    const char* released;  // 0417h after: Caps Lock, and Num Lock where the BIOS switched it on
   };
   const Case cases[] = {
-      {"xt", "01101100", "00000000", "00000000", false},
-      {"ega-286", "01101100", "00000100", "00000000", true},
-      {"vga-at", "01101100", "00000100", "00011100", true},
+      {"xt", "01001100", "00000000", "00000000", false, "01000000"},
+      {"ega-286", "01001100", "00000100", "00000000", true, "01000000"},
+      {"vga-at", "01101100", "00000100", "00011100", true, "01100000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.machine);
@@ -52,8 +53,8 @@ TEST(KeyboardKinds, HeldKeysLeaveOnlyTheBitsTheMachinesKeyboardHas) {
     int ledsBefore = std::stoi(ByteRow(before, 15), nullptr, 2);
     int ledsHeld = std::stoi(ByteRow(held, 15), nullptr, 2);
     EXPECT_EQ(ledsHeld, c.leds ? (ledsBefore | 0x04) : ledsBefore) << ByteRow(held, 15);
-    // Released, only Num Lock and Caps Lock stay.
-    EXPECT_EQ(ByteRow(released, 12), "01100000");
+    // Released, only the locks stay.
+    EXPECT_EQ(ByteRow(released, 12), c.released);
     EXPECT_EQ(ByteRow(released, 13), "00000000");
     EXPECT_EQ(ByteRow(released, 14), ByteRow(before, 14));
   }

@@ -22,6 +22,12 @@ using sim::DriveType;
 using sim::KeyboardKind;
 using sim::Machine;
 
+std::string Hex(unsigned v) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%04Xh", v);
+  return s;
+}
+
 // What a program can read of one machine.
 class Reading {
  public:
@@ -64,6 +70,56 @@ class Reading {
     return table != 0 && (Byte(table + 5) & 0x04) != 0;
   }
 
+  // DOS's memory chain as a program walks it: from a block on to the one
+  // marked last; a fault when a block has no signature or runs past the
+  // first megabyte.
+  struct Block {
+    uint16_t segment, owner, size;
+    char kind;
+    std::string name;
+  };
+  Block BlockAt(uint16_t segment) {
+    uint32_t a = static_cast<uint32_t>(segment) << 4;
+    std::string name;
+    for (uint32_t i = 8; i < 16 && Byte(a + i) != 0; ++i) name += static_cast<char>(Byte(a + i));
+    return {segment, Word(a + 1), Word(a + 3), static_cast<char>(Byte(a)), name};
+  }
+  uint16_t FirstBlock() {
+    Registers r = Call(0x21, 0x5200);
+    return Word((static_cast<uint32_t>(r.es) << 4) + static_cast<uint16_t>(r.bx - 2));
+  }
+  std::vector<Block> Chain(uint16_t from, std::string& fault) {
+    std::vector<Block> blocks;
+    uint32_t segment = from;
+    for (int i = 0; i < 1000; ++i) {
+      Block b = BlockAt(static_cast<uint16_t>(segment));
+      if (b.kind != 'M' && b.kind != 'Z') {
+        fault = "no block at " + Hex(segment);
+        return blocks;
+      }
+      blocks.push_back(b);
+      segment += b.size + 1u;
+      if (segment > 0x10000) {
+        fault = "the block at " + Hex(b.segment) + " runs past the first megabyte";
+        return blocks;
+      }
+      if (b.kind == 'Z') return blocks;
+    }
+    fault = "a chain without end";
+    return blocks;
+  }
+  // The conventional chain and, behind the link block, the upper one.
+  std::vector<Block> WholeChain(std::string& fault) {
+    std::vector<Block> blocks = Chain(FirstBlock(), fault);
+    if (!fault.empty()) return blocks;
+    uint16_t top = static_cast<uint16_t>(Call(0x12, 0).ax * 64u);
+    const Block& last = blocks.back();
+    if (last.segment + last.size + 1u != top - 1u || BlockAt(static_cast<uint16_t>(top - 1)).kind != 'M') return blocks;
+    std::vector<Block> upper = Chain(static_cast<uint16_t>(top - 1), fault);
+    blocks.insert(blocks.end(), upper.begin(), upper.end());
+    return blocks;
+  }
+
  private:
   sim::VirtualClock clock_;
   sim::Pc pc_;
@@ -91,12 +147,6 @@ const DriveFacts* FactsOfCmosType(uint8_t type) {
   for (const DriveFacts& d : kDrives)
     if (d.cmosType == type) return &d;
   return nullptr;
-}
-
-std::string Hex(unsigned v) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04Xh", v);
-  return s;
 }
 
 // A row: what it checks, and the disagreements it finds (empty: none).
@@ -287,6 +337,89 @@ const Check kChecks[] = {
        if (r.XmsLoaded() && !r.HasCmos()) return "XMS without an AT";
        if (r.Vector(0x67) && r.m.processor < sim::Processor::k80386) return "EMS without a 386";
        if (r.Vector(0x67) && !r.XmsLoaded()) return "EMM386 without HIMEM";
+       std::string fault;
+       bool upper = r.WholeChain(fault).size() > r.Chain(r.FirstBlock(), fault).size();
+       if (upper && (!r.Vector(0x67) || dos < 500)) return "upper memory blocks without EMM386 and DOS 5";
+       return "";
+     }},
+    {"the memory chain reaches interrupt 12h's size, or its link block into the upper chain",
+     [](Reading& r) -> std::string {
+       std::string fault;
+       std::vector<Reading::Block> low = r.Chain(r.FirstBlock(), fault);
+       if (!fault.empty()) return fault;
+       uint32_t top = r.Call(0x12, 0).ax * 64u;
+       const Reading::Block& last = low.back();
+       uint32_t end = last.segment + last.size + 1u;
+       if (end == top) return "";
+       if (end != top - 1) return "the chain ends at " + Hex(end) + ", memory at " + Hex(top);
+       Reading::Block link = r.BlockAt(static_cast<uint16_t>(top - 1));
+       if (link.kind != 'M' || link.owner != 0x0008) return "no link block of DOS's at " + Hex(top - 1);
+       r.Chain(link.segment, fault);
+       return fault;
+     }},
+    {"free memory is the largest free block of the chain",
+     [](Reading& r) -> std::string {
+       std::string fault;
+       std::vector<Reading::Block> low = r.Chain(r.FirstBlock(), fault);
+       if (!fault.empty()) return fault;
+       uint16_t largest = 0;
+       for (const Reading::Block& b : low)
+         if (b.owner == 0) largest = std::max(largest, b.size);
+       Registers a = r.Call(0x21, 0x4800, 0xFFFF);
+       if (!a.Carry() || a.ax != 8) return "48h answers " + Hex(a.ax);
+       return a.bx == largest ? "" : "48h offers " + Hex(a.bx) + ", the largest free block is " + Hex(largest);
+     }},
+    {"every block belongs to DOS, to nobody or to a program whose PSP is in the chain",
+     [](Reading& r) -> std::string {
+       std::string fault;
+       std::vector<Reading::Block> blocks = r.WholeChain(fault);
+       if (!fault.empty()) return fault;
+       for (const Reading::Block& b : blocks) {
+         if (b.owner == 0 || b.owner == 0x0008 || b.owner == r.m.dosSettings.shellPsp) continue;
+         bool found = false;
+         for (const Reading::Block& p : blocks) found = found || p.segment + 1u == b.owner;
+         if (!found || r.Word(static_cast<uint32_t>(b.owner) << 4) != 0x20CD)
+           return "the block at " + Hex(b.segment) + " belongs to " + Hex(b.owner);
+       }
+       return "";
+     }},
+    {"the current program's PSP heads a block of its own",
+     [](Reading& r) -> std::string {
+       uint16_t psp = r.Call(0x21, 0x5100).bx;
+       Reading::Block b = r.BlockAt(static_cast<uint16_t>(psp - 1));
+       if (b.owner != psp) return "the block of PSP " + Hex(psp) + " belongs to " + Hex(b.owner);
+       if (r.m.dos.major >= 4 && b.name != "VELKOR") return "its block is named " + b.name;
+       return "";
+     }},
+    {"CMOS register C: the periodic flag at register A's rate, the update flag, and a read clears them",
+     [](Reading& r) -> std::string {
+       if (!r.HasCmos()) return "";
+       uint8_t a = r.Cmos(0x0A), b = r.Cmos(0x0B);
+       uint8_t first = r.Cmos(0x0C), second = r.Cmos(0x0C);  // the clock stands still between them
+       if (((first & 0x40) != 0) != ((a & 0x0F) != 0)) return "register C " + Hex(first) + ", register A " + Hex(a);
+       if (!(b & 0x80) && !(first & 0x10)) return "no update flag since the start: " + Hex(first);
+       if (((first & 0x80) != 0) != ((first & b & 0x70) != 0)) return "request flag: " + Hex(first);
+       return second == 0 ? "" : "register C " + Hex(second) + " right after a read";
+     }},
+    {"Num Lock is off at start with an XT or AT keyboard; its LED follows it",
+     [](Reading& r) -> std::string {
+       bool on = (r.Byte(0x417) & 0x20) != 0;
+       bool enhanced = r.m.keyboard.kind == KeyboardKind::kEnhanced;
+       if (on && !enhanced) return "Num Lock on with an 83- or 84-key keyboard";
+       if (enhanced && ((r.Byte(0x497) & 0x02) != 0) != on) return "0497h " + Hex(r.Byte(0x497));
+       return "";
+     }},
+    {"DOS's date is the clock chip's; without one DOS started at 1.1.1980 0:00",
+     [](Reading& r) -> std::string {
+       Registers date = r.Call(0x21, 0x2A00), stamp = r.Call(0x21, 0x5700);
+       if (!r.HasCmos()) {
+         if (stamp.dx != 0x0021 || stamp.cx != 0) return "started " + Hex(stamp.dx) + " " + Hex(stamp.cx);
+         return date.cx == 1980 ? "" : "DOS's year " + std::to_string(date.cx);
+       }
+       auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 15); };
+       int year = bcd(r.Cmos(0x32)) * 100 + bcd(r.Cmos(0x09));
+       if (date.cx != year || date.DH() != bcd(r.Cmos(0x08)) || date.DL() != bcd(r.Cmos(0x07)))
+         return "DOS's date " + std::to_string(date.cx) + "-" + std::to_string(date.DH()) + "-" + std::to_string(date.DL());
        return "";
      }},
     {"the BIOS functions belong to the BIOS class",
@@ -347,6 +480,29 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
       {"15h C0h", [](sim::Profile& p) { p.bios.ebdaSegment = 0x9F80; }, "freedos"},  // not at the top
       {"15h C0h", [](sim::Profile& p) { p.bios.ebdaKb = 2; }, "freedos"},  // its size byte
       {"base memory", [](sim::Profile& p) { p.cmos.baseMemoryKb = 639; }, "freedos"},  // CMOS without the EBDA
+      {"the memory chain", [](sim::Profile& p) { p.arena.blocks.back().paragraphs -= 1; }},
+      // The free rest as two free blocks: DOS joins them when it allocates.
+      {"free memory",
+       [](sim::Profile& p) {
+         sim::MemoryBlock& last = p.arena.blocks.back();
+         uint16_t half = last.paragraphs / 2;
+         sim::MemoryBlock rest = {static_cast<uint16_t>(last.segment + half + 1), 'Z', 0,
+                                  static_cast<uint16_t>(last.paragraphs - half - 1), ""};
+         last.paragraphs = half;
+         last.kind = 'M';
+         p.arena.blocks.push_back(rest);
+       }},
+      {"every block", [](sim::Profile& p) { p.arena.blocks[3].owner = 0x1234; }},
+      {"the current program",
+       [](sim::Profile& p) {
+         for (sim::MemoryBlock& b : p.arena.blocks)
+           if (b.name == "VELKOR") b.owner = p.arena.shellPsp;
+       }},
+      {"CMOS register C", [](sim::Profile& p) {
+         p.cmos.statusA = 0x20;  // no periodic rate, yet the flag pending
+         p.cmos.statusC = 0x40;
+       }},
+      {"Num Lock", [](sim::Profile& p) { p.keyboard.numLock = true; }, "xt"},
   };
   for (const Fault& f : faults) {
     sim::Profile p = *sim::FindProfile(f.machine);
@@ -405,6 +561,14 @@ TEST(MachineConsistency, PagesTellOneMachine) {
     // Page D: the mode at start and the mode now, both monochrome or both colour.
     bool monoStart = vt::ResultAt(d, 1) == "80x25 Monochrom";
     EXPECT_EQ(monoStart, vt::ResultAt(d, 4) == "Text Monochrom") << d.Dump();
+    // Page I's free memory against the largest free block of DOS's chain.
+    Reading reading(p);
+    std::string fault;
+    uint16_t largest = 0;
+    for (const Reading::Block& block : reading.Chain(reading.FirstBlock(), fault))
+      if (block.owner == 0) largest = std::max(largest, block.size);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(Number(vt::ResultAt(i, 3)), largest / 64) << i.Dump();
     if (!at) {
       EXPECT_EQ(Number(vt::ResultAt(c, 14)), 0) << c.Dump();
       EXPECT_EQ(Number(vt::ResultAt(c, 15)), 0);

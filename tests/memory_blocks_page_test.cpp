@@ -73,11 +73,13 @@ TEST(MemoryBlocksPage, ShowsTheChainWithOwnersSizesAndKinds) {
   EXPECT_EQ(p.Text(25, 5, 31), "S P E I C H E R  -  B L Ö C K E") << p.Dump();
   EXPECT_EQ(p.Text(5, 7, 18), "Segment, Besitzer:");
   std::vector<Block> chain = Chain(s.pc());
-  ASSERT_EQ(chain.size(), 6u);
-  // DOS's own data, the shell with its environment, VELKOR's environment
-  // and its own block, the free rest.
-  const char* const owners[] = {"DOS", "COMMAND", "COMMAND", "VELKOR", "VELKOR", "frei"};
-  const char* const kinds[] = {"DOS-Daten", "Programm", "Umgebung", "Umgebung", "Programm", "frei"};
+  ASSERT_EQ(chain.size(), 10u);
+  // DOS's own data, the shell with its environment, the resident programs,
+  // VELKOR's environment and its own block, the free rest.
+  const char* const owners[] = {"DOS",   "COMMAND", "COMMAND", "KEYB",   "DOSKEY",
+                                "MOUSE", "NET",     "VELKOR",  "VELKOR", "frei"};
+  const char* const kinds[] = {"DOS-Daten", "Programm", "Umgebung", "Programm", "Programm",
+                               "Programm",  "Programm", "Umgebung", "Programm", "frei"};
   for (size_t i = 0; i < chain.size(); ++i) {
     int row = static_cast<int>(i + 1);
     EXPECT_EQ(LabelAt(p, row), Hex(chain[i].segment) + "  " + owners[i]) << row;
@@ -86,8 +88,8 @@ TEST(MemoryBlocksPage, ShowsTheChainWithOwnersSizesAndKinds) {
     EXPECT_EQ(ResultAt(p, row), size) << row;
     EXPECT_EQ(SourceAt(p, row), kinds[i]) << row;
   }
-  EXPECT_EQ(LabelAt(p, 7), "");
-  EXPECT_EQ(p.Text(5, 23, 73), "Zeilen 1-6 von 6              Blöcke: 6                DOS-Funktion 52h  ");
+  EXPECT_EQ(LabelAt(p, 11), "");
+  EXPECT_EQ(p.Text(5, 23, 73), "Zeilen 1-10 von 10            Blöcke: 10               DOS-Funktion 52h  ");
   EXPECT_EQ(p.Text(16, 25, 8), "<Escape>");
   EXPECT_EQ(p.Text(40, 25, 36), "<Cursor>  <Bild auf/ab>  <Pos1/Ende>");
 }
@@ -112,7 +114,7 @@ TEST(MemoryBlocksPage, ABrokenChainEndsWithARowThatSaysWhere) {
          last.size = 0xFFF0;
          WriteBlock(pc, last);
        },
-       7, "Kette gestört bei", "über 1 MB hinaus", 5},
+       11, "Kette gestört bei", "über 1 MB hinaus", 9},
       {"a block's size that wraps to the bottom of memory",
        [](sim::Pc& pc) {
          Block b = Chain(pc)[1];
@@ -121,7 +123,7 @@ TEST(MemoryBlocksPage, ABrokenChainEndsWithARowThatSaysWhere) {
        },
        3, "Kette gestört bei", "über 1 MB hinaus", 1},
       {"an upper chain whose head lies in memory walked before",
-       [](sim::Pc& pc) { pc.Store16(Lists(pc) + 0x66, Chain(pc)[2].segment); }, 7, "Kette gestört bei",
+       [](sim::Pc& pc) { pc.Store16(Lists(pc) + 0x66, Chain(pc)[2].segment); }, 11, "Kette gestört bei",
        "Schleife", 2},
   };
   for (const Case& c : cases) {
@@ -165,15 +167,15 @@ TEST(MemoryBlocksPage, UpperMemoryBlocksFollowLinkedOrNot) {
   };
   for (bool linked : {true, false}) {
     vt::Snapshot p = PageS("vga-at", upper(linked));
-    EXPECT_EQ(SourceAt(p, 6), "frei") << linked << "\n" << p.Dump();
-    EXPECT_EQ(LabelAt(p, 7), "9FFFh  DOS") << linked;
-    EXPECT_EQ(SourceAt(p, 7), "DOS-Code (UMB)") << linked;
-    EXPECT_EQ(LabelAt(p, 8), "D000h  MOUSE") << linked;
-    EXPECT_EQ(SourceAt(p, 8), "Programm (UMB)") << linked;
-    EXPECT_EQ(ResultAt(p, 8), "   4096 Byte") << linked;
-    EXPECT_EQ(SourceAt(p, 9), "frei (UMB)") << linked;
-    EXPECT_EQ(LabelAt(p, 10), "") << linked;
-    EXPECT_EQ(p.Text(35, 23, 9), "Blöcke: 9") << linked;
+    EXPECT_EQ(SourceAt(p, 10), "frei") << linked << "\n" << p.Dump();
+    EXPECT_EQ(LabelAt(p, 11), "9FFFh  DOS") << linked;
+    EXPECT_EQ(SourceAt(p, 11), "DOS-Code (UMB)") << linked;
+    EXPECT_EQ(LabelAt(p, 12), "D000h  MOUSE") << linked;
+    EXPECT_EQ(SourceAt(p, 12), "Programm (UMB)") << linked;
+    EXPECT_EQ(ResultAt(p, 12), "   4096 Byte") << linked;
+    EXPECT_EQ(SourceAt(p, 13), "frei (UMB)") << linked;
+    EXPECT_EQ(LabelAt(p, 14), "") << linked;
+    EXPECT_EQ(p.Text(35, 23, 10), "Blöcke: 13") << linked;
   }
 }
 
@@ -207,23 +209,23 @@ void ManyBlocks(sim::Pc& pc) {
 
 TEST(MemoryBlocksPage, CursorKeysPagesHomeAndEndMoveThroughTheList) {
   using namespace sim::key;
-  // 5 blocks, then 25 free ones: 30 in all, 14 a view; last view from 17.
+  // 9 blocks, then 25 free ones: 34 in all, 14 a view; last view from 21.
   struct Step {
     uint16_t key;
     int first;  // the entry in row 1, 1 on
   } steps[] = {
-      {0, 1}, {kDown, 2}, {kPageDown, 16}, {kPageDown, 17}, {kDown, 17}, {kUp, 16},
-      {kHome, 1}, {kUp, 1}, {kEnd, 17}, {kPageUp, 3}, {kPageUp, 1},
+      {0, 1}, {kDown, 2}, {kPageDown, 16}, {kPageDown, 21}, {kDown, 21}, {kUp, 20},
+      {kHome, 1}, {kUp, 1}, {kEnd, 21}, {kPageUp, 7}, {kPageUp, 1},
   };
   vt::Session s("vga-at");
   std::vector<std::string> segments;
   std::vector<std::string> labels;
   s.Do([&](sim::Pc& pc) {
     ManyBlocks(pc);
-    const char* const owners[] = {"DOS", "COMMAND", "COMMAND", "VELKOR", "VELKOR"};
+    const char* const owners[] = {"DOS", "COMMAND", "COMMAND", "KEYB", "DOSKEY", "MOUSE", "NET", "VELKOR", "VELKOR"};
     for (const Block& b : Chain(pc)) {
       segments.push_back(Hex(b.segment));
-      labels.push_back(Hex(b.segment) + "  " + (labels.size() < 5 ? owners[labels.size()] : "frei"));
+      labels.push_back(Hex(b.segment) + "  " + (labels.size() < 9 ? owners[labels.size()] : "frei"));
     }
   });
   s.Keys("s").Idle();
@@ -232,14 +234,14 @@ TEST(MemoryBlocksPage, CursorKeysPagesHomeAndEndMoveThroughTheList) {
     s.Idle().Snap();
   }
   s.Run({"/X"});
-  ASSERT_EQ(segments.size(), 30u);
+  ASSERT_EQ(segments.size(), 34u);
   for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
     const vt::Snapshot& p = s.snap(i);
     int first = steps[i].first;
     EXPECT_EQ(LabelAt(p, 1).substr(0, 5), segments[first - 1]) << "step " << i << "\n" << p.Dump();
     EXPECT_EQ(LabelAt(p, 14).substr(0, 5), segments[first + 12]) << "step " << i;
     char where[40];
-    snprintf(where, sizeof where, "Zeilen %d-%d von 30", first, first + 13);
+    snprintf(where, sizeof where, "Zeilen %d-%d von 34", first, first + 13);
     EXPECT_EQ(LabelAt(p, 15), where) << "step " << i;
     // Every field whole: a shorter entry scrolled into a row keeps nothing
     // of the longer one that stood there ("COMMAND" under "frei").

@@ -69,11 +69,13 @@ TEST(OperatingSystemPage, EachMachineShowsItsOwnDos) {
   struct Expect {
     const char* profile;
     std::vector<std::string> rows;  // rows 1..10, then 15
+    const char* date = "05.12.1994";  // rows 11 and 12: the AT's clock chip, the XT's count from its start
+    const char* time = "09:05:0";
   } machines[] = {
       {"vga-at", {"  6.22", "    49", "   255", "   437", "   437", "    /", "    C:", "aktiv      ",
                   "nicht aktiv      ", "first fit", "5.12.1994  6:48"}},
       {"xt", {"  3.30", "    49", "     0", "   437", "   437", "    /", "    C:", "nicht aktiv      ",
-              "aktiv      ", "first fit", "5.12.1994  9:4"}},
+              "aktiv      ", "first fit", "1.1.1980  0:0"}, "01.01.1980", "00:00:4"},
       {"mono", {"  5.00", "    49", "   255", "   437", "   437", "    /", "    C:", "nicht aktiv      ",
                 "nicht aktiv      ", "best fit", "5.12.1994  8:56"}},
   };
@@ -81,8 +83,8 @@ TEST(OperatingSystemPage, EachMachineShowsItsOwnDos) {
     vt::Session s(m.profile);
     vt::Snapshot k = PageK(s);
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(Result(k, n), Field(m.rows[n - 1])) << m.profile << " row " << n;
-    EXPECT_EQ(Result(k, 11), Field("05.12.1994")) << m.profile;
-    EXPECT_EQ(Result(k, 12).substr(0, 7), "09:05:0") << m.profile;
+    EXPECT_EQ(Result(k, 11), Field(m.date)) << m.profile;
+    EXPECT_EQ(Result(k, 12).substr(0, 7), m.time) << m.profile;
     EXPECT_EQ(Result(k, 14), Field("0")) << m.profile;
     EXPECT_EQ(Result(k, 15), Field(m.rows[10])) << m.profile;
   }

@@ -103,13 +103,16 @@ std::string Stripped(const std::string& line) {
   return from == std::string::npos ? std::string() : line.substr(from);
 }
 
+// The title of a page's first line, after the page's letter ("Seite K").
+std::string TitleOf(const std::string& line) { return Stripped(line.size() > 7 ? line.substr(7) : ""); }
+
 // Where each title stands in the report, searched in order: each after a
 // blank line; -1 for a title that is missing or out of order.
 std::vector<long> TitleLines(const std::vector<std::string>& lines, const std::vector<std::string>& titles) {
   std::vector<long> at;
   size_t i = 0;
   for (const std::string& t : titles) {
-    while (i < lines.size() && !(Stripped(lines[i]) == t && i > 0 && lines[i - 1].empty())) ++i;
+    while (i < lines.size() && !(TitleOf(lines[i]) == t && i > 0 && lines[i - 1].empty())) ++i;
     at.push_back(i < lines.size() ? static_cast<long>(i) : -1);
     if (i < lines.size()) ++i;
   }
@@ -161,7 +164,9 @@ TEST_P(ReportOfProfile, EveryPageEqualsItsScreen) {
     std::vector<std::string> page(lines.begin() + at[p], lines.begin() + end);
     ASSERT_GE(page.size(), 2u) << "page " << key;
     SCOPED_TRACE(std::string("page ") + key + "\n" + screen.Dump());
-    EXPECT_EQ(Field(page[0], 4, 74), Trim(screen.Text(4, 5, 74)));
+    EXPECT_EQ(Field(page[0], 1, 8), std::string("Seite ") + key);
+    EXPECT_EQ(Field(page[0], 9, 69), Trim(screen.Text(9, 5, 69)));
+    EXPECT_EQ(Trim(screen.Text(4, 5, 5)), "");
     EXPECT_EQ(Field(page[1], 4, 74), Trim(screen.Text(4, 7, 74)));
     bool live = key == 'G' || key == 'H';
     // A list longer than a view: the report has all its entries, the screen
@@ -218,9 +223,15 @@ TEST_P(ReportOfProfile, RunsWithoutFaultAndLeavesTheScreen) {
   EXPECT_EQ(r.after.cursorColumn, r.before.cursorColumn);
   EXPECT_EQ(r.after.cursorRow, r.before.cursorRow);
   std::vector<std::string> lines = Lines(r.out);
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "VELKOR V 2.02 - Bericht vom Montag, 5. Dezember 1994, 09:05:03 Uhr");
-  EXPECT_EQ(lines[1], "");
+  ASSERT_GE(lines.size(), 5u);
+  // A machine without a clock chip has the date DOS counts from its start.
+  EXPECT_EQ(lines[0], IsAt(profile) ? "VELKOR V 2.02 - Bericht vom Montag, 5. Dezember 1994, 09:05:03 Uhr"
+                                    : "VELKOR V 2.02 - Bericht vom Dienstag, 1. Januar 1980, 00:00:40 Uhr");
+  // The simulated machine by its name and description.
+  const sim::Profile& p = *sim::FindProfile(profile);
+  EXPECT_EQ(lines[1], "Simulierter PC: " + profile);
+  EXPECT_EQ(lines[2], std::string(16, ' ') + p.description);
+  EXPECT_EQ(lines[3], "");
   for (size_t i = 1; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size(), 80u * 3);
     EXPECT_TRUE(lines[i].empty() || lines[i].back() != ' ') << "trailing blank in: " << lines[i];

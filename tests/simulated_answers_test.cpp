@@ -32,7 +32,7 @@ const Call kCalls[] = {
     {"vga-at", "no LPT2 in the port table: AH as passed", 0x17, 0x0200, 0, 1, 0x0200, kAny, kAny, kAny, kAny},
     {"dosbox", "EMS page frame", 0x67, 0x4100, 0, 0, 0x0000, 0xE000, kAny, kAny, kAny},
     {"vga-at", "EMS page frame", 0x67, 0x4100, 0, 0, 0x0000, 0xD000, kAny, kAny, kAny},
-    {"dosbox", "EMS pages", 0x67, 0x4200, 0, 0, 0x0000, 0x00B4, kAny, 0x0100, kAny},
+    {"dosbox", "EMS pages", 0x67, 0x4200, 0, 0, 0x0000, 0x03B4, kAny, 0x0400, kAny},
     {"dosbox", "EMS 4.0", 0x67, 0x4600, 0, 0, 0x0040, kAny, kAny, kAny, kAny},
     {"dosbox", "mouse reset: three buttons", 0x33, 0x0000, 0, 0, 0xFFFF, 0x0003, kAny, kAny, kAny},
     {"dosbox", "mouse driver 8.05, PS/2", 0x33, 0x0024, 0, 0, kAny, 0x0805, 0x0400, kAny, kAny},
@@ -41,7 +41,7 @@ const Call kCalls[] = {
     {"dosbox", "26 drive letters", 0x21, 0x0E02, 0, 0x0002, 0x0E1A, kAny, kAny, kAny, kAny},
     {"dosbox", "DOS 5.00 by Microsoft", 0x21, 0x3000, 0, 0, 0x0005, 0xFF00, 0x0000, kAny, kAny},
     {"dosbox", "boot drive C:", 0x21, 0x3305, 0, 0, kAny, kAny, kAny, 0x0003, kAny},
-    {"dosbox", "equipment word", 0x11, 0x0000, 0, 0, 0xD026, kAny, kAny, kAny, 0x7202},
+    {"dosbox", "equipment word", 0x11, 0x0000, 0, 0, 0xD426, kAny, kAny, kAny, 0x7202},
     {"vga-at", "the flags of a 386 in real mode", 0x11, 0x0000, 0, 0, 0x4467, kAny, kAny, kAny, 0x0202},
     {"xt", "an 8088 reads flag bits 12-15 as 1", 0x11, 0x0000, 0, 0, 0x4261, kAny, kAny, kAny, 0xF202},
     {"dosbox", "no extended memory left beside XMS", 0x15, 0x8800, 0, 0, 0x0000, kAny, kAny, kAny, 0x7202},
@@ -135,7 +135,7 @@ TEST(SimulatedAnswers, KeyboardAndDriveStateAtStart) {
   struct Case {
     const char* profile;
     uint8_t flags1, leds, listDrives;
-  } cases[] = {{"dosbox", 0x00, 0x10, 0}, {"vga-at", 0x20, 0x02, 4}, {"mono", 0x20, 0x02, 3}, {"ega-286", 0x20, 0x12, 3}, {"xt", 0x20, 0x00, 3}};
+  } cases[] = {{"dosbox", 0x00, 0x10, 0}, {"vga-at", 0x20, 0x02, 4}, {"mono", 0x20, 0x02, 3}, {"ega-286", 0x00, 0x10, 3}, {"xt", 0x00, 0x00, 3}};
   for (const Case& k : cases) {
     sim::VirtualClock clock({1994, 12, 5, 9, 5, 3, 0});
     sim::Pc pc(*sim::FindProfile(k.profile), clock);
@@ -256,7 +256,8 @@ TEST(SimulatedAnswers, TimeOfDayFromTheTickCountAndTheClockChip) {
   } cases[] = {
       // 09:05:03 is 32 703 seconds after midnight: 595 407 ticks = 0009h:15CFh.
       {"vga-at", 0x0000, 0x0009, 0x15CF},
-      {"xt", 0x0000, 0x0009, 0x15CF},
+      // The XT's DOS counts from midnight of 1.1.1980, 40 seconds ago: 728 ticks.
+      {"xt", 0x0000, 0x0000, 0x02D8},
       {"vga-at", 0x0200, 0x0905, 0x0300},
       {"vga-at", 0x0400, 0x1994, 0x1205},
       {"xt", 0x0200, -1, -1},     // no clock chip

@@ -181,7 +181,7 @@ TEST(SpecialKeysPage, WithoutFunction12hTheRowsComeFrom0417hAlone) {
       EXPECT_EQ(ResultOf(p, 7), Field(i == 0 ? kUp : kDown, 21));
       EXPECT_EQ(ResultOf(p, 9), Field(kUp, 21));
       EXPECT_EQ(ResultOf(p, 10), Field("(nicht vorhanden)", 21));
-      EXPECT_EQ(ResultOf(p, 11), Field(i == 0 ? "00100000" : "00101100", 21));
+      EXPECT_EQ(ResultOf(p, 11), Field(i == 0 ? "00000000" : "00101100", 21));  // Num Lock off at start
     }
   }
 }

@@ -2,6 +2,7 @@
 // to these routines alone: the compiled code never uses it, so it is loaded
 // here without being saved.
 #include "platform/dos/dos.h"
+#include "frame/report.h"
 
 // The offset goes in as a 32-bit address with its upper half clear: any
 // register will do, so nothing needs saving around the access.
@@ -254,6 +255,8 @@ FarAddress ScratchArea() {
   FarAddress a = {DataSegment(), Offset(scratch)};
   return a;
 }
+
+const Text* MachineLine(uint8_t) { return nullptr; }
 
 uint16_t HoldInterrupts() {
   uint16_t flags;

@@ -29,7 +29,7 @@ struct Cmos {
 // register 0Ah whether or not its interrupt is enabled, the update flag
 // once a second while the clock runs. Reading clears them, as on the chip.
 uint8_t ReadStatusC(Pc& pc, Cmos& chip) {
-  int64_t now = pc.clock().Now(), last = chip.lastStatusRead;
+  int64_t now = pc.Now(), last = chip.lastStatusRead;
   uint8_t flags = chip.ram[kStatusC];
   uint8_t rate = chip.ram[kStatusA] & 0x0F;
   int shift = rate <= 2 ? rate + 6 : rate - 1;  // rates 1 and 2 repeat 8 and 9 on a 32 kHz base
@@ -44,7 +44,7 @@ uint8_t ReadStatusC(Pc& pc, Cmos& chip) {
 bool IsClockRegister(uint8_t reg) { return reg <= 0x09 || reg == cmos::kCentury; }
 
 uint8_t ClockRegister(Pc& pc, const Cmos& chip, uint8_t reg) {
-  int64_t now = pc.clock().Now();
+  int64_t now = pc.Now();
   DateTime t = FromMicros(now);
   uint8_t mode = chip.ram[kStatusB];
   int value = 0;
@@ -102,7 +102,8 @@ void InstallCmos(Pc& pc) {
   for (uint8_t reg = cmos::kChecksumFrom; reg <= cmos::kChecksumTo; ++reg) sum += r[reg];
   r[cmos::kChecksum] = static_cast<uint8_t>(sum >> 8);
   r[cmos::kChecksum + 1] = static_cast<uint8_t>(sum);
-  chip->lastStatusRead = pc.clock().Now();
+  // Nothing has read the flags since the power-on test: they have gathered.
+  chip->lastStatusRead = pc.Now() - pc.profile().dosSettings.secondsSinceBoot * 1000000;
 
   // Bit 7 of the index masks the NMI and is not part of the number.
   pc.ServePort(port::kCmosIndex, nullptr, [chip](uint8_t v) { chip->index = v & 0x7F; });

@@ -8,7 +8,17 @@
 #include "platform/simulated/addresses.h"
 #include "platform/simulated/profile.h"
 
+// The build writes it from VELKOR.EXE (scripts/velkor_size.cmake); a build
+// without the DOS program (the fuzz targets) takes a figure near it.
+#if __has_include("velkor_size.h")
+#include "velkor_size.h"
+#else
+#define VELKOR_EXE_PARAGRAPHS 0x1900
+#endif
+
 namespace sim {
+
+const uint16_t kVelkorParagraphs = VELKOR_EXE_PARAGRAPHS;
 namespace {
 
 bool IsAt(BiosClass c) { return c == BiosClass::kAt || c == BiosClass::kEnhancedAt; }
@@ -169,10 +179,75 @@ MemoryProfile DeriveMemory(const Machine& m) {
   return p;
 }
 
+// DOS's memory when VELKOR runs: DOS's block with the drivers loaded low,
+// the shell and its environment, the resident programs loaded low, VELKOR's
+// environment and its own block, and the free rest up to interrupt 12h's
+// size. With upper memory blocks the last paragraph below that size holds
+// the link block that starts the upper chain, with what was loaded high.
+ArenaProfile DeriveArena(const Machine& m) {
+  const DosSettingsProfile& s = m.dosSettings;
+  ArenaProfile a;
+  bool named = m.dos.major >= 4;
+  bool upper = m.memory.upperParagraphs != 0;
+  uint16_t top = static_cast<uint16_t>((m.memory.baseKb - m.memory.ebdaKb) * 64u);  // below the EBDA
+  uint16_t segment = s.firstBlock;
+  auto add = [&](uint16_t owner, uint16_t size, const std::string& name) {
+    a.blocks.push_back({segment, 'M', owner, size, named ? name : std::string()});
+    segment = static_cast<uint16_t>(segment + size + 1);
+  };
+  auto program = [&](uint16_t size, const std::string& name) {
+    uint16_t psp = static_cast<uint16_t>(segment + 1);
+    add(psp, size, name);
+    return psp;
+  };
+  auto endChain = [&](uint16_t end) {
+    add(0, static_cast<uint16_t>(end - segment - 1), "");
+    a.blocks.back().kind = 'Z';
+  };
+
+  // Without upper memory blocks DOS loads the high ones low.
+  auto low = [upper](const LoadedProgram& p) { return !p.high || !upper; };
+  uint16_t system = s.systemParagraphs;
+  for (const LoadedProgram& d : s.drivers)
+    if (low(d)) system = static_cast<uint16_t>(system + d.paragraphs);
+  // The drivers' headers stand inside DOS's block (addresses.h), DOSBox's
+  // manager in a place of its own.
+  a.emsDriverSegment = m.memory.emsDriverSegment != 0 ? m.memory.emsDriverSegment
+                       : m.memory.ems                 ? driver::kEmsSegment
+                                                      : 0;
+  add(0x0008, system, "SD");
+  if (s.holeParagraphs != 0) add(0, s.holeParagraphs, "");
+  a.shellPsp = s.shellPsp != 0 ? s.shellPsp : program(s.shellParagraphs, "COMMAND");
+  a.shellEnvironment = static_cast<uint16_t>(segment + 1);
+  add(a.shellPsp, s.shellEnvironmentParagraphs, "");
+  for (const LoadedProgram& r : s.residents)
+    if (low(r)) a.residentPsps.push_back(program(r.paragraphs, r.name));
+  a.programEnvironment = static_cast<uint16_t>(segment + 1);
+  a.programPsp = static_cast<uint16_t>(a.programEnvironment + s.programEnvironmentParagraphs + 1);
+  add(a.programPsp, s.programEnvironmentParagraphs, "");
+  program(kVelkorParagraphs, "VELKOR");
+  endChain(upper ? static_cast<uint16_t>(top - 1) : top);
+  a.upperFrom = a.blocks.size();
+  if (!upper) return a;
+
+  // The link block, DOS's own, spans the adapters' memory up to the upper blocks.
+  a.blocks.push_back({static_cast<uint16_t>(top - 1), 'M', 0x0008,
+                      static_cast<uint16_t>(m.memory.upperSegment - top), named ? "SC" : ""});
+  segment = m.memory.upperSegment;
+  for (const LoadedProgram& d : s.drivers)
+    if (!low(d)) add(0x0008, d.paragraphs, d.name);
+  for (const LoadedProgram& r : s.residents)
+    if (!low(r)) a.residentPsps.push_back(program(r.paragraphs, r.name));
+  endChain(static_cast<uint16_t>(m.memory.upperSegment + m.memory.upperParagraphs));
+  return a;
+}
+
 KeyboardProfile DeriveKeyboard(const Machine& m) {
   KeyboardProfile k;
   k.kind = static_cast<uint8_t>(m.keyboard.kind);
-  k.numLock = m.keyboard.numLock;
+  // Only the BIOSes made with the enhanced keyboard switch Num Lock on at
+  // start; before it the cursor keys share the keypad and it stays off.
+  k.numLock = m.keyboard.numLock && m.keyboard.kind == KeyboardKind::kEnhanced;
   k.acknowledged = m.keyboard.acknowledged;
   k.extendedFunctions = m.biosClass == BiosClass::kEnhancedAt;
   k.extShift = m.keyboard.extShift;
@@ -347,6 +422,7 @@ Profile Derive(const Machine& m) {
   p.ports = m.ports;
   p.memory = DeriveMemory(m);
   p.dosSettings = m.dosSettings;
+  p.arena = DeriveArena(m);
   p.keyboard = DeriveKeyboard(m);
   p.diskette = DeriveDiskette(m);
   p.mouse = m.mouse;

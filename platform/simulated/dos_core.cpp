@@ -68,7 +68,7 @@ void InstallDosCore(Pc& pc) {
       0xCB);
 
   pc.SetDosFunction(0x2A, [&pc](Registers& r) {
-    int64_t now = pc.clock().Now();
+    int64_t now = pc.Now();
     DateTime t = FromMicros(now);
     r.cx = static_cast<uint16_t>(t.year);
     r.SetDH(static_cast<uint8_t>(t.month));
@@ -76,7 +76,7 @@ void InstallDosCore(Pc& pc) {
     r.SetAL(static_cast<uint8_t>(Weekday(now)));
   });
   pc.SetDosFunction(0x2C, [&pc](Registers& r) {
-    DateTime t = FromMicros(pc.clock().Now());
+    DateTime t = FromMicros(pc.Now());
     r.SetCH(static_cast<uint8_t>(t.hour));
     r.SetCL(static_cast<uint8_t>(t.minute));
     r.SetDH(static_cast<uint8_t>(t.second));

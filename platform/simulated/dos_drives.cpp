@@ -68,10 +68,11 @@ void WriteCds(Pc& pc) {
   size_t letters = std::max<size_t>(s.lastDrive, s.drives.size());
   uint16_t size = Version(pc) >= 400 ? 0x58 : 0x51;
   uint32_t pointer = Pc::Linear(kLists.segment, static_cast<uint16_t>(kLists.offset + (Version(pc) <= 300 ? 0x17 : 0x16)));
-  pc.Store16(pointer, kCds.offset);
-  pc.Store16(pointer + 2, kCds.segment);
+  FarAddress cds = s.cdsSegment != 0 ? FarAddress{s.cdsSegment, 0} : kCds;
+  pc.Store16(pointer, cds.offset);
+  pc.Store16(pointer + 2, cds.segment);
   for (size_t i = 0; i < letters && i < 26; ++i) {
-    uint32_t entry = Pc::Linear(kCds.segment, static_cast<uint16_t>(kCds.offset + i * size));
+    uint32_t entry = Pc::Linear(cds.segment, static_cast<uint16_t>(cds.offset + i * size));
     const char path[4] = {static_cast<char>('A' + i), ':', '\\', 0};
     pc.StoreBytes(entry, path, 4);
     pc.Store16(entry + 0x43, CdsFlags(KindOf(pc, i)));

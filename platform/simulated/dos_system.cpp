@@ -7,7 +7,8 @@
 //                character, allocation strategy, current PSP (layout below)
 //   0100h:0100h  segment of the first memory control block, then the list
 //                of lists at 0100h:0102h in the layout of the DOS version
-//   0200h:0000h  the memory arena: MCBs up to the base memory size
+//   0200h:0000h  the memory arena (DOSBox's from 016Fh): MCBs up to the base
+//                memory size, as the machine's description derives them
 // Everything a program may change lives in that memory, so the settings
 // belong to the simulated DOS and a dump shows them.
 #include <algorithm>
@@ -31,10 +32,6 @@ const uint32_t kUmbLink = kVariables + 8;     // 5802h's AL
 const FarAddress kListOfLists = {0x0100, 0x0102};
 const uint32_t kLists = Pc::Linear(kListOfLists.segment, kListOfLists.offset);
 const uint32_t kFirstMcb = kLists - 2;  // word before the list, as in DOS
-const uint16_t kArenaStart = 0x0200;
-const uint16_t kProgramParagraphs = 0x0A00;  // VELKOR's own block
-const uint16_t kEnvironmentParagraphs = 0x0010;
-const uint16_t kSystemOwner = 0x0008;
 
 // Where the list of lists keeps its counts: DOS 3.0 (and 2.x) differ from 3.1 on.
 struct ListLayout {
@@ -103,41 +100,25 @@ uint16_t NextSegment(const Mcb& m) {
   return next > 0xFFFF ? 0 : static_cast<uint16_t>(next);
 }
 
-// Lays out what a booted DOS holds: its own data, the shell with its
-// environment, VELKOR with its environment, and one free block to the end.
+// Writes the chain the machine's description derives (derive.cpp), each
+// program's PSP at the start of its block.
 void BuildArena(Pc& pc) {
-  const DosSettingsProfile& s = pc.profile().dosSettings;
-  bool named = Version(pc) >= 400;
-  uint16_t top = static_cast<uint16_t>(pc.profile().bios.baseMemoryKb * 64u);
-  uint16_t segment = kArenaStart;
-  auto add = [&](uint16_t owner, uint16_t size, const char* name) {
-    WriteMcb(pc, {segment, 'M', owner, size});
-    if (named && name) pc.StoreBytes(Pc::Linear(segment, 8), name, std::min<size_t>(8, strlen(name)));
-    segment = static_cast<uint16_t>(segment + size + 1);
-  };
-  add(kSystemOwner, s.systemParagraphs, "SD");
-  uint16_t shell = static_cast<uint16_t>(segment + 1);
-  add(shell, s.shellParagraphs, "COMMAND");
-  uint16_t shellEnvironment = static_cast<uint16_t>(segment + 1);
-  add(shell, 0x0020, nullptr);
-  uint16_t program = static_cast<uint16_t>(segment + kEnvironmentParagraphs + 2);
-  uint16_t programEnvironment = static_cast<uint16_t>(segment + 1);
-  add(program, kEnvironmentParagraphs, nullptr);
-  add(program, kProgramParagraphs, "VELKOR");
-  const uint16_t psps[][2] = {{shell, shellEnvironment}, {program, programEnvironment}};
-  for (const auto& p : psps) {
-    pc.Store16(Pc::Linear(p[0], 0), 0x20CD);  // INT 20h, as every PSP begins
-    pc.Store16(Pc::Linear(p[0], 2), top);
-    pc.Store16(Pc::Linear(p[0], 0x2C), p[1]);  // the environment's segment
+  const ArenaProfile& a = pc.profile().arena;
+  for (const MemoryBlock& b : a.blocks) {
+    WriteMcb(pc, {b.segment, static_cast<uint8_t>(b.kind), b.owner, b.paragraphs});
+    pc.StoreBytes(Pc::Linear(b.segment, 8), b.name.data(), std::min<size_t>(8, b.name.size()));
   }
-  WriteMcb(pc, {segment, 'Z', 0, static_cast<uint16_t>(top - segment - 1)});
-  pc.Store16(kFirstMcb, kArenaStart);
-}
-
-uint16_t ProgramPsp(Pc& pc) {
-  const DosSettingsProfile& s = pc.profile().dosSettings;
-  return static_cast<uint16_t>(kArenaStart + 1 + s.systemParagraphs + 1 + s.shellParagraphs + 1 + 0x0020 +
-                               1 + kEnvironmentParagraphs + 1);
+  uint16_t top = static_cast<uint16_t>(pc.profile().bios.baseMemoryKb * 64u);
+  auto psp = [&pc, top](uint16_t segment, uint16_t environment) {
+    pc.Store16(Pc::Linear(segment, 0), 0x20CD);  // INT 20h, as every PSP begins
+    pc.Store16(Pc::Linear(segment, 2), top);
+    pc.Store16(Pc::Linear(segment, 0x2C), environment);
+  };
+  // A shell outside the chain (DOSBox's) keeps its PSP where it is.
+  if (pc.profile().dosSettings.shellPsp == 0) psp(a.shellPsp, a.shellEnvironment);
+  for (uint16_t r : a.residentPsps) psp(r, 0);  // their environments given back
+  psp(a.programPsp, a.programEnvironment);
+  pc.Store16(kFirstMcb, a.blocks.front().segment);
 }
 
 // Function 48h: joins neighbouring free blocks on the way, as DOS does, and
@@ -255,7 +236,7 @@ void InstallDosSystem(Pc& pc) {
   pc.Store16(kStrategy, s.strategy);
   WriteList(pc);
   BuildArena(pc);
-  pc.Store16(kCurrentPsp, ProgramPsp(pc));
+  pc.Store16(kCurrentPsp, pc.profile().arena.programPsp);
 
   ListLayout layout = LayoutFor(Version(pc));
   // A drive letter that DOS has a device for.
@@ -312,7 +293,7 @@ void InstallDosSystem(Pc& pc) {
   });
   pc.SetDosFunction(0x54, [&pc](Registers& r) { r.SetAL(pc.Read8(kVerifyFlag)); });
 
-  int64_t boot = std::max<int64_t>(0, pc.clock().Now() - s.secondsSinceBoot * 1000000);
+  int64_t boot = std::max<int64_t>(0, pc.Now() - s.secondsSinceBoot * 1000000);
   DateTime started = FromMicros(boot);
   uint16_t date = PackedDate(started), time = PackedTime(started);
   pc.SetDosFunction(0x57, [date, time](Registers& r) {

@@ -1,5 +1,7 @@
 // Machine access of the host build: every operation goes to the simulated PC.
 #include "frame/exit.h"
+#include "frame/report.h"
+#include "platform/simulated/cp437.h"
 #include "platform/simulated/pc.h"
 
 using sim::current;
@@ -104,6 +106,16 @@ Registers CallWithAx(uint8_t number, uint16_t ax) {
 }
 void CallFar(FarAddress routine, Registers& regs) { current->FarCall(routine, regs); }
 FarAddress ScratchArea() { return current->scratch(); }
+
+// The simulated PC's name, and its description below it.
+const Text* MachineLine(uint8_t n) {
+  static Text line;
+  const sim::Profile& p = current->profile();
+  if (n == 0) line = ("Simulierter PC: " + p.name).c_str();
+  else if (n == 1) line = sim::Utf8ToCp437(std::string(16, ' ') + p.description).substr(0, 80).c_str();
+  else return nullptr;
+  return &line;
+}
 
 // Only the simulated keyboard's events can come between, and only when a
 // test raises them.

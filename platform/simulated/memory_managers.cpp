@@ -15,11 +15,12 @@ void InstallMemoryManagers(Pc& pc) {
     // The manager is a character device named EMMXXXX0, its header at the
     // start of its segment, where programs look for the name; interrupt 67h
     // enters it behind the header.
-    const uint32_t header = Pc::Linear(driver::kEmsSegment, 0);
+    const uint16_t segment = pc.profile().arena.emsDriverSegment;
+    const uint32_t header = Pc::Linear(segment, 0);
     const uint8_t device[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xC0, 0x12, 0x00, 0x12, 0x00,
                                 'E',  'M',  'M',  'X',  'X',  'X',  'X',  '0'};
     pc.StoreBytes(header, device, sizeof device);
-    FarAddress entry{driver::kEmsSegment, 0x0012};
+    FarAddress entry{segment, 0x0012};
     pc.SetVector(0x67, entry);
     // The open handles and their pages: the system's (none of the pool)
     // and two drivers', which hold the pages not free.

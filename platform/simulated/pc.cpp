@@ -13,8 +13,20 @@ const uint32_t kMemorySize = 1u << 20;
 const int64_t kDayMicros = 86400LL * 1000000LL;
 }  // namespace
 
+namespace {
+// A profile made up in a test without its memory chain gets the one its
+// description derives.
+Profile WithArena(const Profile& p) {
+  if (!p.arena.blocks.empty()) return p;
+  Profile q = p;
+  q.arena = Derive(p.machine).arena;
+  return q;
+}
+}  // namespace
+
 Pc::Pc(const Profile& profile, Clock& clock)
-    : profile_(profile), clock_(clock), memory_(kMemorySize, 0) {
+    : profile_(WithArena(profile)), clock_(clock), memory_(kMemorySize, 0) {
+  if (!profile_.cmos.present) clockOffset_ = profile_.dosSettings.secondsSinceBoot * 1000000 - clock_.Now();
   InstallBios();
   InstallDos();
 }
@@ -183,7 +195,7 @@ void Pc::Out(uint16_t port, uint8_t value) {
 
 void Pc::SyncTicks() {
   if (!profile_.bios.waitService) clock_.OnTickPoll();
-  int64_t now = clock_.Now();
+  int64_t now = Now();
   int64_t day = now / kDayMicros;
   int64_t sinceMidnight = now % kDayMicros;
   uint32_t ticks = static_cast<uint32_t>(sinceMidnight * 1193182LL / 65536000000LL);

@@ -87,6 +87,10 @@ class Pc {
 
   // Time.
   Clock& clock() { return clock_; }
+  // The machine's own date and time: the clock's, or on a PC without a
+  // clock chip what DOS has counted since it started at 1.1.1980 0:00
+  // (nobody typed the date).
+  int64_t Now() { return clock_.Now() + clockOffset_; }
   void SyncTicks();
   void Wait(int64_t micros);  // lets the front-end run while time passes
 
@@ -177,6 +181,7 @@ class Pc {
   uint16_t nextRomService_ = 0xE000;
   uint16_t nextDosService_ = 0x0400;
   int64_t lastDay_ = -1;
+  int64_t clockOffset_ = 0;
   bool interruptsHeld_ = false;
   std::vector<std::function<void()>> heldEvents_;
 };

@@ -43,13 +43,15 @@ Machine VgaAt() {
   m.dosSettings.breakCheck = true;
   m.dosSettings.drives = "rrffn";  // two partitions on the hard disk, the server's share
   m.dosSettings.driveSpace = {{}, {}, {122880, 40960}, {80896, 65536}, {1048576, 262144}};
-  m.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
+  m.dosSettings.systemParagraphs = 0x0080;  // DOS=HIGH: the buffers in the HMA
+  m.dosSettings.drivers = {{"HIMEM", 0x0049}, {"EMM386", 0x00C0}};
   m.dosSettings.high = true;
   m.video.vbe.version = 0x0102;  // a card of 1992 with its VBE 1.2 BIOS
   m.video.vbe.memoryKb = 1024;
   m.video.vbe.oem = "Tseng Labs ET4000";
   m.video.vbe.modes = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107};
   m.dosSettings.shellParagraphs = 0x00B0;
+  m.dosSettings.residents = {{"KEYB", 0x0184}, {"DOSKEY", 0x0103}, {"MOUSE", 0x042C}, {"NET", 0x0C80}};
   m.dosSettings.secondsSinceBoot = 2 * 3600 + 17 * 60;
   m.mouse.buttons = 2;
   m.mouse.type = 4;  // PS/2
@@ -120,6 +122,9 @@ Machine Mono() {
   m.dos.country = 49;
   m.dosSettings.strategy = 1;  // best fit
   m.dosSettings.systemParagraphs = 0x0700;
+  m.dosSettings.drivers = {{"ANSI", 0x0107}, {"CDROM", 0x0180}};
+  m.dosSettings.residents = {{"SHARE", 0x0180}, {"PRINT", 0x0169}, {"DOSKEY", 0x0103},
+                             {"MOUSE", 0x03A0}, {"MSCDEX", 0x06D3}};
   m.dosSettings.secondsSinceBoot = 9 * 60;
   m.mouse.buttons = 3;
   m.mouse.type = 2;  // serial, on COM2: the modem is on COM1
@@ -166,6 +171,7 @@ Machine Ega286() {
   m.dos.country = 49;
   m.dosSettings.systemParagraphs = 0x0800;
   m.dosSettings.shellParagraphs = 0x00C0;
+  m.dosSettings.residents = {{"KEYB", 0x01A0}, {"MOUSE", 0x0300}};
   m.dosSettings.secondsSinceBoot = 25 * 60;
   m.mouse.buttons = 2;
   m.mouse.type = 1;  // bus mouse on its own card
@@ -208,13 +214,16 @@ Machine Vga486() {
   m.memory.emsFreePages = 848;
   m.memory.emsPageFrame = 0xE000;
   m.memory.xmsRevision = 0x0310;  // HIMEM 3.10 of DOS 6.22
+  m.memory.upperSegment = 0xC800;  // EMM386's upper memory up to its page frame
+  m.memory.upperParagraphs = 0x1800;
   m.dos.major = 6;
   m.dos.minor = 22;
   m.dos.oem = 0xFF;
   m.dos.country = 49;
   m.dosSettings.drives = "rrfff";  // C: and D: on the first disk, E: on the second
   m.dosSettings.driveSpace = {{}, {}, {524288, 131072}, {655360, 600000}, {2096128, 1048576}};
-  m.dosSettings.systemParagraphs = 0x0140;  // DOS=HIGH,UMB
+  m.dosSettings.systemParagraphs = 0x0080;  // DOS=HIGH,UMB
+  m.dosSettings.drivers = {{"HIMEM", 0x0049}, {"EMM386", 0x00C0}};
   m.dosSettings.high = true;
   m.video.vbe.version = 0x0200;
   m.video.vbe.memoryKb = 2048;
@@ -227,6 +236,8 @@ Machine Vga486() {
   m.video.vbe.product = "Vision864 PCI";
   m.video.vbe.revision = "Rev. 1.01";
   m.dosSettings.shellParagraphs = 0x00A0;
+  m.dosSettings.residents = {{"MOUSE", 0x042C, true}, {"DOSKEY", 0x0103, true},
+                             {"KEYB", 0x0184, true}, {"SHARE", 0x0148, true}};
   m.dosSettings.secondsSinceBoot = 47 * 60;
   m.mouse.buttons = 2;
   m.mouse.type = 4;  // PS/2
@@ -240,12 +251,13 @@ Machine Vga486() {
   return m;
 }
 
-// DOSBox 0.74 as the DOSBox tests run it (machine=svga_s3, memsize=4, EMS,
-// XMS and UMBs on, no serial ports): what its BIOS, DOS and drivers answer.
+// DOSBox 0.74-3 in its default configuration (machine=svga_s3, memsize=16,
+// serial1 and serial2 dummy, EMS, XMS and UMBs on): what its BIOS, DOS and
+// drivers answer.
 Machine Dosbox() {
   Machine m;
   m.name = "dosbox";
-  m.description = "DOSBox 0.74 (svga_s3, 4 MB), DOS 5.00, USA";
+  m.description = "DOSBox 0.74-3 wie voreingestellt (svga_s3, 16 MB), DOS 5.00";
   m.biosClass = BiosClass::kEnhancedAt;
   m.modelByte = 0xFC;
   m.biosDate = "01/01/92";
@@ -283,7 +295,7 @@ Machine Dosbox() {
   m.diskettes = {};  // no drive A: or B: in the BIOS at all
   m.combinedController = false;
   m.fixedDisks = {0, 0};  // two counted by the BIOS, none in CMOS
-  m.ports.serial = {0, 0, 0, 0};
+  m.ports.serial = {0x3F8, 0x2F8, 0, 0};  // the dummy devices
   m.ports.parallel = {0, 0, 0, 0};
   m.ports.serialTimeouts = {1, 1, 1, 1};
   m.ports.parallelTimeouts = {1, 1, 1, 0};
@@ -298,12 +310,15 @@ Machine Dosbox() {
   m.keyboard.acknowledged = true;
   m.keyboard.extShift = ExtShiftForm::kFlags2;
   m.memory.baseKb = 640;
-  m.memory.extendedKb = 3072;
-  m.memory.emsTotalPages = 256;
-  m.memory.emsFreePages = 180;
+  m.memory.extendedKb = 15360;
+  m.memory.emsTotalPages = 1024;
+  m.memory.emsFreePages = 948;
   m.memory.emsPageFrame = 0xE000;
   m.memory.xmsRevision = 0x0301;
   m.memory.xmsHma = false;
+  m.memory.emsDriverSegment = 0xC841;  // its own, outside DOS's chain
+  m.memory.upperSegment = 0xD000;      // umb=true
+  m.memory.upperParagraphs = 0x1000;
   m.dos.major = 5;
   m.dos.minor = 0;
   m.dos.oem = 0xFF;
@@ -322,6 +337,15 @@ Machine Dosbox() {
   m.dosSettings.lastDrive = 26;
   m.dosSettings.currentDrive = 2;
   m.dosSettings.bootDrive = 3;
+  // Its chain: a paragraph of DOS's, a free hole, the environment of the
+  // shell (whose PSP is DOS's own), then the program's.
+  m.dosSettings.firstBlock = 0x016F;
+  m.dosSettings.cdsSegment = 0xC900;  // its tables in its own segment from C800h
+  m.dosSettings.systemParagraphs = 0x0001;
+  m.dosSettings.holeParagraphs = 0x0004;
+  m.dosSettings.shellPsp = 0x0040;
+  m.dosSettings.shellEnvironmentParagraphs = 0x0010;
+  m.dosSettings.programEnvironmentParagraphs = 0x0009;
   m.mouse.buttons = 3;
   m.mouse.type = 4;  // PS/2
   m.mouse.irq = 0;
@@ -331,7 +355,7 @@ Machine Dosbox() {
   m.quirks.printerCount = 3;       // counted, though no port is registered
   m.quirks.cmosEquipment = 0x26;   // a CGA display, and bit 2
   m.quirks.extraFlags = 0x7000;    // IOPL 3 and NT, as DOSBox's processor runs DOS
-  m.quirks.emsOwnPool = true;      // 4 MB of EMS beside 3 MB of extended memory
+  m.quirks.emsOwnPool = true;      // 16 MB of EMS beside 15 MB of extended memory
   m.quirks.emsWithoutMonitor = true;  // its EMS needs no virtual-8086 mode
   m.quirks.statusWord = 0x0000;    // no ET bit, though a 486 has it fixed
   m.quirks.hmaClaimed = true;      // 3306h's DH bit 4, with A20 off and no HMA in XMS

@@ -109,6 +109,20 @@ struct MemoryDescription {
   uint16_t xmsVersion = 0x0300;   // the driver's function 00h: AX, BX, DX
   uint16_t xmsRevision = 0x0350;
   bool xmsHma = true;
+  // Where the expanded memory manager's device header stands: 0 for a
+  // driver of CONFIG.SYS (EMM386 in DOS's block), else that segment.
+  uint16_t emsDriverSegment = 0;
+  // Upper memory blocks DOS manages (DOS=UMB, or DOSBox's umb=true): the
+  // region from that segment, paragraphs long; none without them.
+  uint16_t upperSegment = 0, upperParagraphs = 0;
+};
+
+// A program DOS loaded at start-up and that stays in memory: a driver of
+// CONFIG.SYS or a resident program of AUTOEXEC.BAT.
+struct LoadedProgram {
+  std::string name;     // as the block's name field and MEM call it
+  uint16_t paragraphs;  // what it keeps resident
+  bool high = false;    // DEVICEHIGH or LOADHIGH: in an upper memory block
 };
 
 struct DosProfile {
@@ -142,8 +156,16 @@ struct DosSettingsProfile {
   uint8_t lastDrive = 5;                 // LASTDRIVE=E
   uint8_t currentDrive = 2;              // 0 = A:
   uint8_t bootDrive = 3;                 // 1 = A: (function 3305h, DOS 4 on)
-  uint16_t systemParagraphs = 0x0400;    // drivers, buffers, files below the shell
+  uint16_t firstBlock = 0x0200;          // segment of the first memory control block
+  uint16_t cdsSegment = 0;               // the drives' table; 0: at 0100h:0200h, below the chain
+  uint16_t systemParagraphs = 0x0400;    // DOS's buffers, files and stacks below the shell
+  std::vector<LoadedProgram> drivers;    // CONFIG.SYS, in its order, beside DOS's own data
+  uint16_t holeParagraphs = 0;           // a free block after DOS's, left at start-up
   uint16_t shellParagraphs = 0x0100;     // COMMAND.COM's resident part
+  uint16_t shellPsp = 0;                 // not 0: a shell outside the chain (DOSBox's), its PSP
+  uint16_t shellEnvironmentParagraphs = 0x0020;
+  std::vector<LoadedProgram> residents;  // AUTOEXEC.BAT, in its order
+  uint16_t programEnvironmentParagraphs = 0x0010;  // VELKOR's environment
   int64_t secondsSinceBoot = 1500;       // start-up time stamp of handle 0, before the run
   bool high = false;                     // DOS=HIGH: the kernel in the HMA, A20 on
   // Size and free space of the drives that have them (f, n, c), by letter
@@ -376,6 +398,28 @@ struct DriveProfile {
   uint32_t extendedSectorsPerCluster = 0, extendedTotalClusters = 0, extendedFreeClusters = 0;
 };
 
+// A block of DOS's memory chain: its header at segment, then paragraphs.
+struct MemoryBlock {
+  uint16_t segment;
+  char kind;       // 'M', or 'Z' for the last block of its chain
+  uint16_t owner;  // the PSP, 0 free, 0008h DOS
+  uint16_t paragraphs;
+  std::string name;  // the name field (DOS 4 on), empty: none
+};
+
+// DOS's memory as it stands when VELKOR runs (derive.cpp): the chain of
+// conventional memory up to interrupt 12h's size, then, where there are
+// upper memory blocks, the link block in the last paragraph below it and
+// the upper chain. Not linked, so the conventional chain ends with 'Z'.
+struct ArenaProfile {
+  std::vector<MemoryBlock> blocks;
+  size_t upperFrom = 0;  // index of the link block, blocks.size() when there is none
+  uint16_t shellPsp = 0, shellEnvironment = 0;
+  uint16_t programPsp = 0, programEnvironment = 0;
+  std::vector<uint16_t> residentPsps;
+  uint16_t emsDriverSegment = 0;  // the manager's device header, 0: none
+};
+
 struct Profile {
   std::string name;
   std::string description;
@@ -387,6 +431,7 @@ struct Profile {
   PortsProfile ports;
   MemoryProfile memory;
   DosSettingsProfile dosSettings;
+  ArenaProfile arena;
   KeyboardProfile keyboard;
   DisketteProfile diskette;
   MouseProfile mouse;
@@ -401,6 +446,10 @@ struct Profile {
 
 // Everything VELKOR can read of the machine, from its description.
 Profile Derive(const Machine& machine);
+
+// The conventional memory VELKOR.EXE's block takes (PSP, image, .bss and
+// stack), in paragraphs: the DOS build's own figure (derive.cpp).
+extern const uint16_t kVelkorParagraphs;
 
 const std::vector<Machine>& AllMachines();
 // The derived profiles of all machines, in the same order; the first is the default.

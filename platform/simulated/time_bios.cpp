@@ -25,7 +25,7 @@ void InstallTimeBios(Pc& pc) {
       case 0x02:
       case 0x04: {
         if (!clockChip) break;  // an XT BIOS has neither function
-        DateTime t = FromMicros(pc.clock().Now());
+        DateTime t = FromMicros(pc.Now());
         if (r.AH() == 0x02) {
           r.SetCH(Bcd(t.hour));
           r.SetCL(Bcd(t.minute));

@@ -92,6 +92,13 @@ void PrintHelp() {
   for (const sim::Profile& p : sim::AllProfiles())
     std::printf("      %-12s %s%s\n", p.name.c_str(), p.description.c_str(),
                 &p == &sim::DefaultProfile() ? " (Voreinstellung)" : "");
+  std::string older;
+  for (const sim::Profile& p : sim::AllProfiles())
+    if (p.machine.processor < sim::Processor::k80386) older += (older.empty() ? "" : ", ") + p.name;
+  std::printf(
+      "    VELKOR.EXE selbst braucht einen 386 oder neuer; die Rechner mit 8088\n"
+      "    und 286 (%s) zeigen, was die Seiten auf solchen PCs lesen.\n",
+      older.c_str());
   std::printf(
       "  /D oder -D      zeigt vor jedem Leseschritt seine Nummer (Testmodus)\n"
       "  --report, /R    schreibt den Bericht aller Seiten auf die Standardausgabe\n"

@@ -51,7 +51,7 @@ TEST(Diskette, VelkorRunsFromTheImageInDriveA) {
   ASSERT_FALSE(report.empty()) << "VELKOR.EXE on A: wrote no report";
   EXPECT_EQ(Line(report, 0).rfind("VELKOR V 2.02 - Bericht vom ", 0), 0u) << Line(report, 0);
   EXPECT_EQ(Line(report, 1), "");
-  EXPECT_EQ(Line(report, 2), "                 H A R D W A R E  -  K O N F I G U R A T I O N");
+  EXPECT_EQ(Line(report, 2), "Seite A          H A R D W A R E  -  K O N F I G U R A T I O N");
   EXPECT_EQ(Line(report, 3), "    Erklärung / Bedeutung:        Ergebnis:                Quelle:");
   EXPECT_EQ(Line(report, 4).rfind("    Computer-Typ:                 PC/AT komp.", 0), 0u) << Line(report, 4);
 

@@ -301,6 +301,11 @@ DosboxSession& DosboxSession::WithSerialPorts() {
   return *this;
 }
 
+DosboxSession& DosboxSession::AsStartedPlain() {
+  WithSerialPorts();
+  return Setting("dosbox", "memsize", "16");
+}
+
 DosboxSession& DosboxSession::Setting(const std::string& section, const std::string& key,
                                       const std::string& value) {
   settings_.push_back(ConfLine{section, key, value});

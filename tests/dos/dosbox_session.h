@@ -81,6 +81,11 @@ class DosboxSession {
   // DOSBox's COM1 and COM2 as dummy devices; without this all four are off.
   DosboxSession& WithSerialPorts();
 
+  // DOSBox 0.74-3 as a user starts it, whom the simulated profile "dosbox"
+  // models: 16 MB and the two dummy serial ports of its default
+  // configuration (EMS, XMS and UMBs are on in every run).
+  DosboxSession& AsStartedPlain();
+
   // One line of DOSBox's configuration ("memsize", "2"; "ems", "false"),
   // in place of the runner's own value or added to the section.
   DosboxSession& Setting(const std::string& section, const std::string& key, const std::string& value);

@@ -73,6 +73,7 @@ std::string Furniture(const vt::Snapshot& s) {
 TEST(DumpViewerCompared, CarelessKeysGiveTheSameScreensInDosboxAndOnTheSimulatedPc) {
   std::vector<Walk> walks = Walks();
   vt::DosboxSession dosbox;
+  dosbox.AsStartedPlain();
   for (size_t i = 0; i < walks.size(); ++i) {
     if (i) dosbox.NextRun();
     Play(dosbox, walks[i]);

@@ -99,7 +99,7 @@ TEST(MachinesCompared, EveryTablePageShowsTheSameOnTheDosboxProfileAsInDosbox) {
   std::vector<char> pages = TablePages();
   ASSERT_FALSE(pages.empty());
   vt::DosboxSession dosbox;
-  dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+  dosbox.AsStartedPlain().StartAt(1994, 12, 5, 9, 5, 3);
   VisitPages(dosbox, pages);
   ASSERT_EQ(dosbox.Run(), 0);
   vt::Session simulated("dosbox", vt::kDefaultStart);
@@ -128,7 +128,7 @@ void SpecialKeysWithFlags(Script& s) {
 
 TEST(MachinesCompared, PageNFollowsFunction12hAsDosboxAnswersIt) {
   vt::DosboxSession dosbox;
-  dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+  dosbox.AsStartedPlain().StartAt(1994, 12, 5, 9, 5, 3);
   SpecialKeysWithFlags(dosbox);
   ASSERT_EQ(dosbox.Run(), 0);
   vt::Session simulated("dosbox", vt::kDefaultStart);
@@ -196,7 +196,7 @@ std::vector<int> NullVectors(const std::vector<vt::Snapshot>& snaps) {
 
 TEST(MachinesCompared, TheBiosDataAreaTheRomEndAndTheEmptyVectorsAreDosboxsOnTheDosboxProfile) {
   vt::DosboxSession dosbox;
-  dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+  dosbox.AsStartedPlain().StartAt(1994, 12, 5, 9, 5, 3);
   DumpBiosData(dosbox);
   ASSERT_EQ(dosbox.Run(), 0);
   vt::Session simulated("dosbox", vt::kDefaultStart);
@@ -299,7 +299,7 @@ TEST(MachinesCompared, InterruptCallsAnswerOnTheDosboxProfileAsInDosbox) {
   }
   for (const auto& calls : runs) {
     vt::DosboxSession dosbox;
-    dosbox.StartAt(1994, 12, 5, 9, 5, 3);
+    dosbox.AsStartedPlain().StartAt(1994, 12, 5, 9, 5, 3);
     CallOnPageP(dosbox, calls);
     ASSERT_EQ(dosbox.Run(), 0);
     vt::Session simulated("dosbox", vt::kDefaultStart);
@@ -312,6 +312,39 @@ TEST(MachinesCompared, InterruptCallsAnswerOnTheDosboxProfileAsInDosbox) {
       if (!d.empty()) ADD_FAILURE() << "interrupt " << calls[i]->number << "h differs:\n" << d;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// VELKOR's own block on the simulated machines against VELKOR.EXE: the
+// paragraphs DOS gives the program (its PSP, the load image rounded up and
+// the header's minimum, which is also its maximum), so page I's free memory
+// is what DOS shows.
+TEST(MachinesCompared, VelkorsBlockOnTheSimulatedMachinesIsVelkorExesSize) {
+  FILE* f = std::fopen(VELKOR_EXE, "rb");
+  ASSERT_NE(f, nullptr) << VELKOR_EXE;
+  uint8_t h[28];
+  ASSERT_EQ(std::fread(h, 1, sizeof h, f), sizeof h);
+  std::fclose(f);
+  auto word = [&h](int at) { return static_cast<unsigned>(h[at] | h[at + 1] << 8); };
+  ASSERT_EQ(word(0x0A), word(0x0C)) << "the minimum is the maximum: DOS gives no more";
+  unsigned lastPage = word(0x02), pages = word(0x04), header = word(0x08) * 16;
+  unsigned file = lastPage ? (pages - 1) * 512 + lastPage : pages * 512;
+  unsigned paragraphs = 0x10 + (file - header + 15) / 16 + word(0x0A);
+  EXPECT_EQ(sim::kVelkorParagraphs, paragraphs);
+  // On the dosbox profile that block is where DOSBox puts it, with the
+  // free rest up to the link block at 9FFFh.
+  const sim::Profile& p = *sim::FindProfile("dosbox");
+  int found = 0;
+  for (const sim::MemoryBlock& b : p.arena.blocks)
+    if (b.name == "VELKOR") {
+      ++found;
+      EXPECT_EQ(b.segment, 0x0191);
+      EXPECT_EQ(b.paragraphs, sim::kVelkorParagraphs);
+    }
+  EXPECT_EQ(found, 1);
 }
 
 }  // namespace

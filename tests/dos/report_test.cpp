@@ -69,13 +69,15 @@ std::string Differences(const std::vector<std::string>& a, const std::vector<std
 std::vector<std::string> WithoutListPages(std::vector<std::string> lines) {
   for (const char* title : {"S P E I C H E R  -  B L \x99 C K E", "L A U F W E R K E", "G E R \x8E T E T R E I B E R"}) {
     for (size_t i = 1; i < lines.size(); ++i) {
-      size_t text = lines[i].find_first_not_of(' ');
-      if (text == std::string::npos || lines[i].substr(text) != title || !lines[i - 1].empty()) continue;
-      // To the blank line before the next title (a page's table may hold
-      // blank rows; a title stands far in).
+      // A page's first line: its letter ("Seite S"), then the title.
+      std::string rest = lines[i].rfind("Seite ", 0) == 0 ? lines[i].substr(7) : std::string();
+      size_t text = rest.find_first_not_of(' ');
+      if (text == std::string::npos || rest.substr(text) != title || !lines[i - 1].empty()) continue;
+      // To the blank line before the next page's letter (a page's table
+      // may hold blank rows).
       size_t end = i + 1;
       while (end < lines.size() && !(lines[end].empty() && end + 1 < lines.size() &&
-                                     lines[end + 1].rfind("        ", 0) == 0))
+                                     lines[end + 1].rfind("Seite ", 0) == 0))
         ++end;
       lines.erase(lines.begin() + static_cast<long>(i) - 1, lines.begin() + static_cast<long>(end));
       break;
@@ -84,11 +86,16 @@ std::vector<std::string> WithoutListPages(std::vector<std::string> lines) {
   return lines;
 }
 
+// The simulated PC's report without the two lines that name the simulated
+// machine below the header, which VELKOR.EXE on DOS does not write.
 std::string SimulatedReport(const std::vector<std::string>& params = {"/R"}) {
   vt::Session s("dosbox", vt::kDefaultStart);
   s.Idle(1000);  // page O looks at the keyboard once
   EXPECT_EQ(s.Run(params), 0);
-  return s.pc().standardOutput;
+  std::string out = s.pc().standardOutput;
+  size_t from = out.find("\r\n") + 2, to = out.find("\r\n", out.find("\r\n", from) + 2) + 2;
+  EXPECT_EQ(out.substr(from, 24), "Simulierter PC: dosbox\r\n");
+  return out.erase(from, to - from);
 }
 
 // VELKOR.EXE /R > REPORT.TXT, run by the helper so the screens before and
@@ -100,7 +107,7 @@ struct DosReport {
 };
 DosReport RunInDosbox(const std::string& params) {
   vt::DosboxSession s;
-  s.StartAt(1994, 12, 5, 9, 5, 3);
+  s.AsStartedPlain().StartAt(1994, 12, 5, 9, 5, 3);
   s.Idle(1000);  // page O looks at the keyboard once
   DosReport r;
   r.code = s.Run(params + " > REPORT.TXT");
@@ -129,6 +136,10 @@ TEST(DosReport, EqualsTheReportOfTheDosboxProfileLineByLine) {
   // Code page 437 on DOS: the ä of the heads is the byte 84h.
   EXPECT_NE(dos.report.find("Erkl\x84rung / Bedeutung:"), std::string::npos);
   EXPECT_EQ(Utf8(lines.at(0)).rfind("VELKOR V 2.02 - Bericht vom Montag, 5. Dezember 1994, ", 0), 0u) << Utf8(lines[0]);
+  // No machine named below the header on a real PC; each page by its letter.
+  EXPECT_EQ(lines.at(1), "");
+  EXPECT_EQ(dos.report.find("Simulierter PC"), std::string::npos);
+  EXPECT_NE(dos.report.find("\r\nSeite K             B E T R I E B S S Y S T E M   A L L G .\r\n"), std::string::npos);
   ExpectScreenUntouched(dos, "/R");
 }
 

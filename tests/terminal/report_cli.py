@@ -22,12 +22,16 @@ def run(args, stdout=subprocess.PIPE):
                           stderr=subprocess.PIPE, env=env, timeout=30)
 
 
-def titles(text):
-    """The page titles: spaced out ("M A U S"), each after a blank line."""
+def pages(text):
+    """The pages by their first lines: "Seite K" and the spaced-out title
+    ("M A U S"), each after a blank line; (letter, title) pairs."""
     lines = text.split("\n")
-    return [lines[i].strip() for i in range(1, len(lines))
-            if lines[i - 1] == "" and len(lines[i].strip()) > 2
-            and lines[i].strip()[0].isalpha() and lines[i].strip()[1] == " "]
+    return [(lines[i][6], lines[i][7:].strip()) for i in range(1, len(lines))
+            if lines[i - 1] == "" and lines[i].startswith("Seite ") and len(lines[i]) > 8]
+
+
+def titles(text):
+    return [t for _, t in pages(text)]
 
 
 # The report through a pipe, for each way to ask for it.
@@ -46,6 +50,8 @@ for args in (["--report"], ["/R"], ["-r"], ["--machine", "xt", "--report"], ["--
         check(name + " UTF-8", False, str(e))
         continue
     check(name + " header", text.startswith(HEADER), text[:80])
+    machine = "xt" if "xt" in args else "mono" if "--machine=mono" in args else "vga-at"
+    check(name + " machine named", text.split("\n")[1] == "Simulierter PC: " + machine, text[:200])
     check(name + " umlaut", "Erklärung / Bedeutung:" in text)
     check(name + " ends with LF", text.endswith("\n"))
     reports[name] = text
@@ -53,6 +59,8 @@ for args in (["--report"], ["/R"], ["-r"], ["--machine", "xt", "--report"], ["--
 at = titles(reports.get("--report", ""))
 check("AT pages", len(at) == 15 and at[0] == "H A R D W A R E  -  K O N F I G U R A T I O N"
       and "C M O S  -  S E T U P" in at and at[-1] == "M A U S", repr(at))
+letters = [k for k, _ in pages(reports.get("--report", ""))]
+check("page letters", letters == list("ABCDEFGHIKLMNOQ"), repr(letters))
 check("/R is --report", titles(reports.get("/R", "")) == at)
 check("-r is --report", titles(reports.get("-r", "")) == at)
 xt = titles(reports.get("--machine xt --report", ""))
