@@ -357,6 +357,17 @@ const Check kChecks[] = {
        r.Chain(link.segment, fault);
        return fault;
      }},
+    {"DOS 5's list of lists names the upper chain's link block, or none",
+     [](Reading& r) -> std::string {
+       if (r.m.dos.major < 5) return "";
+       std::string fault;
+       std::vector<Reading::Block> low = r.Chain(r.FirstBlock(), fault);
+       bool upper = r.WholeChain(fault).size() > low.size();
+       Registers l = r.Call(0x21, 0x5200);
+       uint16_t head = r.Word((static_cast<uint32_t>(l.es) << 4) + static_cast<uint16_t>(l.bx + 0x66));
+       uint16_t want = upper ? static_cast<uint16_t>(r.Call(0x12, 0).ax * 64u - 1) : 0xFFFF;
+       return head == want ? "" : "list of lists 66h: " + Hex(head);
+     }},
     {"free memory is the largest free block of the chain",
      [](Reading& r) -> std::string {
        std::string fault;
@@ -491,6 +502,7 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
          last.paragraphs = half;
          last.kind = 'M';
          p.arena.blocks.push_back(rest);
+         p.arena.upperFrom = p.arena.blocks.size();  // still no upper chain
        }},
       {"every block", [](sim::Profile& p) { p.arena.blocks[3].owner = 0x1234; }},
       {"the current program",
@@ -503,6 +515,7 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
          p.cmos.statusC = 0x40;
        }},
       {"Num Lock", [](sim::Profile& p) { p.keyboard.numLock = true; }, "xt"},
+      {"DOS 5's list", [](sim::Profile& p) { p.arena.upperFrom = p.arena.blocks.size(); }, "vga-486"},
   };
   for (const Fault& f : faults) {
     sim::Profile p = *sim::FindProfile(f.machine);

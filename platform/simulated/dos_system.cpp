@@ -119,6 +119,9 @@ void BuildArena(Pc& pc) {
   for (uint16_t r : a.residentPsps) psp(r, 0);  // their environments given back
   psp(a.programPsp, a.programEnvironment);
   pc.Store16(kFirstMcb, a.blocks.front().segment);
+  // DOS 5 on names the upper chain's first block, the link block, in its list.
+  if (Version(pc) >= 500)
+    pc.Store16(kLists + 0x66, a.upperFrom < a.blocks.size() ? a.blocks[a.upperFrom].segment : 0xFFFF);
 }
 
 // Function 48h: joins neighbouring free blocks on the way, as DOS does, and
