@@ -1,7 +1,8 @@
 # Writes OUT, a header with the conventional memory DOS gives VELKOR.EXE
 # (EXE): its PSP, the load image rounded up to paragraphs and the header's
 # minimum beyond it, which is also its maximum. The simulated machines give
-# VELKOR's block that size. OUT is rewritten only when the figure changes.
+# VELKOR's block that size. DOSBox's loader reads whole 512-byte pages, the
+# last one too: the second figure. OUT is rewritten only when they change.
 file(READ "${EXE}" header LIMIT 14 HEX)
 function(word at var)
   math(EXPR low "${at} * 2")
@@ -21,7 +22,8 @@ else()
   math(EXPR bytes "(${pages} - 1) * 512 + ${last_page}")
 endif()
 math(EXPR paragraphs "16 + (${bytes} - ${header_paragraphs} * 16 + 15) / 16 + ${minimum}" OUTPUT_FORMAT HEXADECIMAL)
-set(text "// Made by scripts/velkor_size.cmake from VELKOR.EXE.\n#define VELKOR_EXE_PARAGRAPHS ${paragraphs}\n")
+math(EXPR whole "16 + (${pages} * 512 - ${header_paragraphs} * 16 + 15) / 16 + ${minimum}" OUTPUT_FORMAT HEXADECIMAL)
+set(text "// Made by scripts/velkor_size.cmake from VELKOR.EXE.\n#define VELKOR_EXE_PARAGRAPHS ${paragraphs}\n#define VELKOR_EXE_PAGE_PARAGRAPHS ${whole}\n")
 if(EXISTS "${OUT}")
   file(READ "${OUT}" old)
 endif()

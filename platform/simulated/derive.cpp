@@ -14,11 +14,13 @@
 #include "velkor_size.h"
 #else
 #define VELKOR_EXE_PARAGRAPHS 0x1900
+#define VELKOR_EXE_PAGE_PARAGRAPHS 0x1910
 #endif
 
 namespace sim {
 
 const uint16_t kVelkorParagraphs = VELKOR_EXE_PARAGRAPHS;
+const uint16_t kVelkorPageParagraphs = VELKOR_EXE_PAGE_PARAGRAPHS;
 namespace {
 
 bool IsAt(BiosClass c) { return c == BiosClass::kAt || c == BiosClass::kEnhancedAt; }
@@ -225,7 +227,7 @@ ArenaProfile DeriveArena(const Machine& m) {
   a.programEnvironment = static_cast<uint16_t>(segment + 1);
   a.programPsp = static_cast<uint16_t>(a.programEnvironment + s.programEnvironmentParagraphs + 1);
   add(a.programPsp, s.programEnvironmentParagraphs, "");
-  program(kVelkorParagraphs, "VELKOR");
+  program(m.quirks.loaderWholePages ? kVelkorPageParagraphs : kVelkorParagraphs, "VELKOR");
   endChain(upper ? static_cast<uint16_t>(top - 1) : top);
   a.upperFrom = a.blocks.size();
   if (!upper) return a;

@@ -340,6 +340,7 @@ Machine Dosbox() {
   // Its chain: a paragraph of DOS's, a free hole, the environment of the
   // shell (whose PSP is DOS's own), then the program's.
   m.dosSettings.firstBlock = 0x016F;
+  m.quirks.loaderWholePages = true;  // its loader ignores the header's bytes in the last page
   m.dosSettings.cdsSegment = 0xC900;  // its tables in its own segment from C800h
   m.dosSettings.systemParagraphs = 0x0001;
   m.dosSettings.holeParagraphs = 0x0004;

@@ -213,6 +213,7 @@ struct Quirks {
   int cmosEquipment = -1;      // CMOS 14h, -1: derived
   bool noDisketteData = false;  // no controller byte, media bytes or parameter table at all
   uint16_t extraFlags = 0;     // FLAGS bits the environment runs DOS with (IOPL, NT)
+  bool loaderWholePages = false;  // DOS's loader takes an EXE's last 512-byte page whole
   bool emsOwnPool = false;     // EMS pages counted apart from the extended memory
   bool emsWithoutMonitor = false;  // EMS on a 386 without a virtual-8086 monitor
   int statusWord = -1;         // SMSW's answer, -1: derived
@@ -450,6 +451,8 @@ Profile Derive(const Machine& machine);
 // The conventional memory VELKOR.EXE's block takes (PSP, image, .bss and
 // stack), in paragraphs: the DOS build's own figure (derive.cpp).
 extern const uint16_t kVelkorParagraphs;
+// The same with the load image counted in whole 512-byte pages.
+extern const uint16_t kVelkorPageParagraphs;
 
 const std::vector<Machine>& AllMachines();
 // The derived profiles of all machines, in the same order; the first is the default.

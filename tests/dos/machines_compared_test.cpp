@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -334,17 +336,32 @@ TEST(MachinesCompared, VelkorsBlockOnTheSimulatedMachinesIsVelkorExesSize) {
   unsigned file = lastPage ? (pages - 1) * 512 + lastPage : pages * 512;
   unsigned paragraphs = 0x10 + (file - header + 15) / 16 + word(0x0A);
   EXPECT_EQ(sim::kVelkorParagraphs, paragraphs);
-  // On the dosbox profile that block is where DOSBox puts it, with the
-  // free rest up to the link block at 9FFFh.
-  const sim::Profile& p = *sim::FindProfile("dosbox");
-  int found = 0;
-  for (const sim::MemoryBlock& b : p.arena.blocks)
-    if (b.name == "VELKOR") {
-      ++found;
-      EXPECT_EQ(b.segment, 0x0191);
-      EXPECT_EQ(b.paragraphs, sim::kVelkorParagraphs);
-    }
-  EXPECT_EQ(found, 1);
+}
+
+// Page S of VELKOR.EXE /R /X started from DOSBox's shell, with no helper
+// below it, against the dosbox profile's: every block, VELKOR's own at the
+// size DOSBox's loader gives it, the free rest and the upper chain.
+std::string PageSOf(const std::string& report) {
+  size_t from = report.find("\r\nSeite S ");
+  size_t to = report.find("\r\nSeite T ", from);
+  return from == std::string::npos || to == std::string::npos ? std::string() : report.substr(from, to - from);
+}
+
+TEST(MachinesCompared, PageSFromDosboxsShellIsTheDosboxProfilesChain) {
+  std::ifstream in(VELKOR_EXE, std::ios::binary);
+  std::string exe((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string dos;
+  // The environment as DOSBox's default configuration leaves it: its Sound
+  // Blaster's variable beside COMSPEC and PATH (the runner has no sound).
+  const char* commands = "SET BLASTER=A220 I7 D1 H5 T6\nVELKOR /R /X > R.TXT";
+  for (const auto& f : vt::RunDosCommands({{"VELKOR.EXE", exe}}, commands))
+    if (f.first == "R.TXT") dos = f.second;
+  vt::Session simulated("dosbox", vt::kDefaultStart);
+  simulated.Idle(1000);
+  ASSERT_EQ(simulated.Run({"/R", "/X"}), 0);
+  std::string page = PageSOf(simulated.pc().standardOutput);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(PageSOf(dos), page) << "DOSBox:\n" << PageSOf(dos) << "\nsimulated:\n" << page;
 }
 
 }  // namespace
