@@ -110,9 +110,10 @@ class DosboxSession {
   // A file of C:\ as the run left it; empty when there is none.
   std::string File(const std::string& name) const;
 
-  // A DOS open (function 3Dh) of a path on this drive finds the drive not
-  // ready and raises DOS's critical error, interrupt 24h; the handler's
-  // answer decides what the call returns (Fail: carry and 0053h).
+  // A DOS open (function 3Dh) of a path on this drive, or its free space
+  // (36h), finds the drive not ready and raises DOS's critical error,
+  // interrupt 24h; the handler's answer decides what the call returns
+  // (Fail: carry and 0053h; 36h: FFFFh).
   DosboxSession& NotReadyDrive(char letter);
 
   // BREAK ON (DOS function 3301h) before VELKOR.EXE starts: DOSBox's shell

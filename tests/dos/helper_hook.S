@@ -75,12 +75,24 @@ saved_ss:       .word 0
 
 // VTRUN's interrupt 21h hook, in place only while a script names a drive
 // that is not ready (DOSBox's own DOS never raises a critical error). A DOS
-// open (3Dh) of a path on that drive meets "drive not ready" as a real DOS
-// meets it: interrupt 24h with DOS's registers, whose answer decides what
-// the call returns. Every other call goes on to DOS unchanged.
+// open (3Dh) of a path on that drive, or its free space (36h, DL the drive),
+// meets "drive not ready" as a real DOS meets it: interrupt 24h with DOS's
+// registers, whose answer decides what the call returns (36h: FFFFh in AX
+// unless ignored). Every other call goes on to DOS unchanged.
         .globl  Int21Hook, old_int21, not_ready_drive
 Int21Hook:
-        cmpb    $0x3D, %ah
+        movb    $0, %cs:space_call
+        cmpb    $0x36, %ah
+        jne     3f
+        pushw   %ax
+        movb    %cs:not_ready_drive, %al
+        subb    $('A' - 1), %al         // the drive's number, 1 for A:
+        cmpb    %al, %dl
+        popw    %ax
+        jne     to_dos
+        movb    $1, %cs:space_call
+        jmp     not_ready
+3:      cmpb    $0x3D, %ah
         jne     to_dos
         pushw   %ax
         pushw   %bx
@@ -129,7 +141,10 @@ ask:
         jmp     1f
 failed:
         movw    $0x0053, %ax            // "fail on interrupt 24h", as DOS 3.1 and later give it
-1:      stc
+1:      cmpb    $0, %cs:space_call
+        je      4f
+        movw    $0xFFFF, %ax            // 36h's "invalid drive", its only failure
+4:      stc
         jmp     back
 ignored:
         xorw    %ax, %ax                // DOS goes on as though the read had worked
@@ -167,6 +182,7 @@ aborted:
 old_int21:      .long 0
 not_ready_drive: .byte 0
 tries_left:     .byte 0
+space_call:     .byte 0                 // the call is 36h
 // A block device's header, for the handler that looks at BP:SI.
 device_header:  .long -1
                 .word 0x0000            // attributes: block device

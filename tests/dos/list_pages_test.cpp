@@ -104,6 +104,25 @@ TEST(DosboxListPages, DrivesShowTheMountedFolderZAndASecondFolder) {
   EXPECT_EQ(ResultAt(p, 15), "Laufwerke: 3");
 }
 
+// A drive that is not ready: DOS's critical error for its free space meets
+// VELKOR's handler, which answers "Fail"; no "Abort, Retry" of DOS's own.
+TEST(DosboxListPages, ADriveNotReadySaysSo) {
+  std::string folder = (std::filesystem::temp_directory_path() / "velkor-drive-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  vt::DosboxSession s;
+  s.Before("mount d \"" + folder + "\"").NotReadyDrive('D');
+  s.Keys("t").Idle().Snap().Key(sim::key::kEscape).Idle().Key(sim::key::kEscape);
+  int code = s.Run("/X");
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(code, 0);
+  const vt::Snapshot& p = s.snap(0);
+  EXPECT_EQ(LabelAt(p, 2), "D:  Festplatte") << p.Dump();
+  EXPECT_EQ(ResultAt(p, 2), "nicht bereit");
+  EXPECT_EQ(SourceAt(p, 2), "");
+  EXPECT_NE(ResultAt(p, 1).find(" Kilobyte"), std::string::npos);  // C: as it is
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(p.Row(row).find("Abort"), std::string::npos) << p.Dump();
+}
+
 TEST(DosboxListPages, DeviceDriversAreTheChainAsDosKeepsIt) {
   vt::DosboxSession s;
   s.Keys("u").Idle().Chains().Snap().Key(sim::key::kEscape).Idle().Key(sim::key::kEscape);

@@ -40,7 +40,7 @@ struct __attribute__((packed)) Step {
 
 const unsigned kMaxSteps = 1000;  // in all runs
 const unsigned kMaxSnaps = 24;   // per run
-const unsigned kMaxMarks = 40;   // per run
+const unsigned kMaxMarks = 48;   // per run
 
 struct __attribute__((packed)) Mark {
   uint32_t polls;  // idle polls of the program so far
