@@ -245,13 +245,21 @@ void Frontend::ShowWrapped(const char* text, int* row) {
 void Frontend::WaitForSize() {
   // Keys still count meanwhile (Ctrl-C in any form ends the program).
   inSizeWait_ = true;
+  bool waited = false;
   while (!SizeIsEnough() && !pc_.breakRequested) {
+    waited = true;
     erase();
     int row = 0;
     ShowWrapped("VELKOR braucht ein Terminal mit mindestens 80 x 25 Zeichen.", &row);
     ShowWrapped(utf8_ ? "Bitte das Fenster vergrößern ..." : "Bitte das Fenster vergroessern ...", &row);
     refresh();
     TakeInput(200);
+  }
+  // The screen taken afresh at its new size: curses set the terminal up for
+  // the small one, and tmux then leaves rows of ours on the shell's screen.
+  if (waited) {
+    endwin();
+    refresh();
   }
   inSizeWait_ = false;
 }

@@ -57,6 +57,18 @@ for n, term in enumerate(["xterm-256color", "screen-256color", "tmux-256color", 
     check(f"{term}: Escape, Escape ends with 0", wait_pane(has("EXIT:0")), pane())
 tmux("kill-server")
 
+# Started in a window too small, then made large enough: after Escape,
+# Escape the shell's screen holds no row of the program's.
+tmux.new_server()
+tmux("new-session", "-d", "-s", "t", "-x", "50", "-y", "12", f"env LANG=C.UTF-8 {BIN}; echo EXIT:$?; sleep 30")
+check("50 x 12: the message", wait_pane(has("vergr")), pane())
+tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+check("then 80 x 25: menu", wait_pane(has("Hardware: Konfiguration")), pane())
+tmux("send-keys", "-t", "t", "Escape")
+check("then 80 x 25: Escape ends with 0", wait_pane(has("EXIT:0")), pane())
+rows = pane()
+check("then 80 x 25: the shell's screen holds only the exit line", [r for r in rows if r.strip()] == ["EXIT:0"], rows)
+
 
 # No terminal: a message on standard error, exit code 1, at once; the
 # terminal (standard input here) keeps its modes and gets no byte.
@@ -119,4 +131,5 @@ v.send(b"\x1b")
 check("LANG=C: Escape, Escape ends with 0", v.finish() == 0)
 v.close()
 
+tmux("kill-server")
 check.exit()
