@@ -358,6 +358,22 @@ void Frontend::TypeChar(char32_t ch, sim::KeyModifiers held) {
 // A key of the numeric keypad: its own scan code, as the PC's keypad gives
 // it with Num Lock; with Ctrl or Alt as the character's key.
 void Frontend::TypeKeypad(char32_t ch, sim::KeyModifiers held) {
+  // With the PC's Num Lock off (Shift+F8), and without Shift, the digits and
+  // the point are the keys beside them, as on the PC's keypad (its 5 types
+  // nothing then); under the kitty protocol the terminal tells them itself.
+  using sim::NamedKey;
+  static const NamedKey kMoves[] = {NamedKey::kInsert, NamedKey::kEnd,  NamedKey::kDown,  NamedKey::kPageDown,
+                                    NamedKey::kLeft,   NamedKey::kLeft, NamedKey::kRight, NamedKey::kHome,
+                                    NamedKey::kUp,     NamedKey::kPageUp};  // [5] unused
+  bool move = !kitty_ && !held.ctrl && !held.alt && sim::LockOn(pc_, sim::LockKey::kNumLock) == held.shift;
+  if (move && ch == '.') {
+    TypeNamed(NamedKey::kDelete, {});
+    return;
+  }
+  if (move && ch >= '0' && ch <= '9') {
+    if (ch != '5') TypeNamed(kMoves[ch - '0'], {});
+    return;
+  }
   uint16_t w = KeypadWord(ch);
   if (w != 0 && !held.ctrl && !held.alt) queue_.Push(w);
   else TypeChar(ch, held);

@@ -199,4 +199,22 @@ got = type_and_read(v, b"aA", 2)
 check("Caps Lock off: a and A give 1E61h, 1E41h", got == [0x1E61, 0x1E41], got and [hex(w) for w in got])
 v.close()
 
+# Num Lock switched off with Shift+F8: the keypad's digits and point (the
+# terminal's application keypad) are the keys beside them, its 5 types
+# nothing, + stays; switched on again, the digits come back.
+v = Velkor(BIN)
+v.wait_text("Konfiguration")
+v.send(b"o")
+check("page O shown", v.wait_text("Tastencode"))
+v.send(b"\x1b[19;2~")
+v.pump(0.2)
+got = type_and_read(v, [b"\x1bOq", b"\x1bOu", b"\x1bOx", b"\x1bOn", b"\x1bOp", b"\x1bOk"], 5)
+check("Num Lock off: keypad 1, 5, 8, ., 0, + give End, nothing, Up, Delete, Insert, +",
+      got == [0x4F00, 0x4800, 0x5300, 0x5200, 0x4E2B], got and [hex(w) for w in got])
+v.send(b"\x1b[19;2~")
+v.pump(0.2)
+got = type_and_read(v, [b"\x1bOq", b"\x1bOu"], 2)
+check("Num Lock on: keypad 1 and 5 give 4F31h and 4C35h", got == [0x4F31, 0x4C35], got and [hex(w) for w in got])
+v.close()
+
 check.exit()
