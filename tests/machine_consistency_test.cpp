@@ -342,6 +342,25 @@ const Check kChecks[] = {
        if (upper && (!r.Vector(0x67) || dos < 500)) return "upper memory blocks without EMM386 and DOS 5";
        return "";
      }},
+    // DOS's "SC" blocks span what is not memory (the link block over the
+    // adapters); every other upper block must be RAM the manager mapped.
+    {"the upper memory blocks lie beside the adapter's ROM and the EMS page frame",
+     [](Reading& r) -> std::string {
+       std::string fault;
+       size_t low = r.Chain(r.FirstBlock(), fault).size();
+       std::vector<Reading::Block> blocks = r.WholeChain(fault);
+       Registers f = r.Call(0x67, 0x4100);
+       bool frame = r.Vector(0x67) && f.AH() == 0;
+       bool rom = r.m.video.adapter == Adapter::kEga || r.m.video.adapter == Adapter::kVga;
+       for (size_t i = low; i < blocks.size(); ++i) {
+         const Reading::Block& b = blocks[i];
+         if (b.name == "SC") continue;
+         uint32_t from = b.segment, to = b.segment + b.size + 1u;
+         if (rom && from < 0xC800) return "the block at " + Hex(b.segment) + " over the adapter's ROM";
+         if (frame && from < f.bx + 0x1000u && to > f.bx) return "the block at " + Hex(b.segment) + " in the page frame";
+       }
+       return "";
+     }},
     {"the memory chain reaches interrupt 12h's size, or its link block into the upper chain",
      [](Reading& r) -> std::string {
        std::string fault;
@@ -516,6 +535,11 @@ TEST(MachineConsistency, EachCheckFindsTheFaultItIsFor) {
        }},
       {"Num Lock", [](sim::Profile& p) { p.keyboard.numLock = true; }, "xt"},
       {"DOS 5's list", [](sim::Profile& p) { p.arena.upperFrom = p.arena.blocks.size(); }, "vga-486"},
+      // JEMM386's frame moved into the upper memory it gives DOS.
+      {"the upper memory blocks", [](sim::Profile& p) { p.memory.emsPageFrame = p.machine.memory.emsPageFrame = 0xD000; },
+       "freedos-emm"},
+      // The link block not named, so its span over the VGA ROM counts as a block.
+      {"the upper memory blocks", [](sim::Profile& p) { p.arena.blocks[p.arena.upperFrom].name = ""; }, "freedos-emm"},
   };
   for (const Fault& f : faults) {
     sim::Profile p = *sim::FindProfile(f.machine);

@@ -417,27 +417,35 @@ Machine FreeDos() {
   m.dosSettings.driveSpace = {{}, {}, {4194304, 3145728}};  // FAT32: more than 36h can count
   m.diskGeometry = {{1024, 255, 63, true, 16514064}};      // 8 GB, of which 13h 08h counts as much
   m.dosSettings.systemParagraphs = 0x0600;
+  // FreeDOS's COMMAND.COM and nothing else: no CONFIG.SYS drivers, no
+  // resident programs. Its resident size is chosen, not measured.
   m.dosSettings.shellParagraphs = 0x0120;
   m.dosSettings.secondsSinceBoot = 6 * 60;
   m.mouse.driver = false;
   return m;
 }
 
-// The same PC with a HIMEM- and an EMM386-style driver: XMS with the HMA,
-// EMS from the extended memory, DOS in virtual 8086 mode (IOPL 3), and the
-// EMS driver's DMA services flag (bit 5) in 047Bh.
+// The same PC with FreeDOS's HIMEMX and JEMM386 in CONFIG.SYS: XMS with
+// the HMA, EMS from the extended memory, DOS in virtual 8086 mode (IOPL 3),
+// the EMS driver's DMA services flag (bit 5) in 047Bh, and DOS=HIGH,UMB
+// with JEMM386's upper memory from C800h up to its page frame at E000h.
+// The drivers' resident sizes are chosen, not measured: both keep most of
+// themselves in extended memory.
 Machine FreeDosEmm() {
   Machine m = FreeDos();
   m.name = "freedos-emm";
-  m.description = "AT von 1999 mit EBDA, FreeDOS (DOS 7.10), HIMEM, EMM386";
+  m.description = "AT von 1999 mit EBDA, FreeDOS (DOS 7.10), HIMEMX, JEMM386, UMB";
   m.ports.parallelTimeouts[3] = 0x20;
   m.memory.ems = true;
   m.memory.emsTotalPages = 2048;  // 32 MB of the 64
   m.memory.emsFreePages = 2040;
-  m.memory.emsPageFrame = 0xD000;
+  m.memory.emsPageFrame = 0xE000;
   m.memory.xms = true;
   m.memory.xmsRevision = 0x0350;
+  m.memory.upperSegment = 0xC800;
+  m.memory.upperParagraphs = 0x1800;
   m.dosSettings.systemParagraphs = 0x0180;  // DOS=HIGH
+  m.dosSettings.drivers = {{"HIMEMX", 0x0050}, {"JEMM386", 0x00F0}};
   m.dosSettings.high = true;
   m.quirks.extraFlags = 0x3000;
   return m;
