@@ -12,8 +12,6 @@ namespace {
 const uint8_t kResultWidth = 21;  // the Result field of a row
 const char kAbsent[] = "(nicht vorhanden)";
 
-Text OrAbsent(const Text& t) { return t.Empty() ? Text(kAbsent) : t; }
-
 // The two rows whose source depends on what was found name it here.
 const char* rowSource;
 
@@ -21,7 +19,11 @@ Text ClassRow() {
   rowSource = HasCpuid() ? "ID-Flag" : ProcessorClass() >= kCpu80286 ? "Flag-Test" : "Befehlstests";
   return ProcessorClassName();
 }
-Text VendorRow() { return OrAbsent(CpuVendor()); }
+Text VendorRow() {
+  Text t = CpuVendor();  // built in place, not copied
+  if (t.Empty()) t = kAbsent;
+  return t;
+}
 
 // Family, model and stepping in the number base without their leading
 // zeros, the extended fields added where the family says so.
@@ -56,7 +58,9 @@ Text Brand2() { return Brand(1); }
 Text Brand3() { return Brand(2); }
 
 Text ModeRow() { return InVirtual8086Mode() ? "Virtual-8086-Modus" : "Real Mode"; }
-Text StatusRow() { return ProcessorClass() >= kCpu80286 ? FormatInBase(MachineStatus(), 2) : Text(kAbsent); }
+// Before the 80286: no SMSW, and 20 address lines, so no A20 line and no HMA.
+bool Before286() { return ProcessorClass() < kCpu80286; }
+Text StatusRow() { return Before286() ? Text(kAbsent) : FormatInBase(MachineStatus(), 2); }
 Text CoprocessorRow() { return CoprocessorName(); }
 Text ClockRow() {
   rowSource = ClockByTimeStamp() ? "TSC gegen Timer" : "Schleife, Timer";
@@ -66,12 +70,11 @@ Text ClockRow() {
   t.Append(DecimalText((khz + 500) / 1000, " MHz"));
   return t;
 }
-Text A20Row() { return ActiveName(A20LineOn()); }
+Text A20Row() { return Before286() ? Text(kAbsent) : ActiveName(A20LineOn()); }
 Text HmaRow() {
   static const char* const kNames[] = {"nein", "ja", kAbsent};
-  return kNames[DosInHma()];
+  return kNames[Before286() ? 2 : DosInHma()];
 }
-
 
 const PageRow kRows[kResultRows] = {
     {"Prozessor:", ClassRow, 0},

@@ -76,7 +76,7 @@ TEST(ProcessorPage, EveryMachineShowsWhatItsDescriptionSays) {
     const char* hma;
   } cases[] = {
       {"vga-at", "80386", "Flag-Test", "80387", "Virtual-8086-Modus", "ca. 33 MHz", "aktiv", "ja"},
-      {"xt", "8088", "Befehlstests", "nicht vorhanden", "Real Mode", "ca. 5 MHz", "nicht aktiv", "(nicht vorhanden)"},
+      {"xt", "8088", "Befehlstests", "nicht vorhanden", "Real Mode", "ca. 5 MHz", "(nicht vorhanden)", "(nicht vorhanden)"},
       {"mono", "80286", "Flag-Test", "nicht vorhanden", "Real Mode", "ca. 12 MHz", "nicht aktiv", "nein"},
       {"ega-286", "80286", "Flag-Test", "nicht vorhanden", "Real Mode", "ca. 10 MHz", "nicht aktiv", "(nicht vorhanden)"},
       {"vga-486", "80486", "Flag-Test", "integriert", "Virtual-8086-Modus", "ca. 66 MHz", "aktiv", "ja"},
@@ -102,7 +102,9 @@ TEST(ProcessorPage, EveryMachineShowsWhatItsDescriptionSays) {
 }
 
 // The processors before the 80286, as an XT's description names them: the
-// class by the instruction tests, no SMSW, the 8087 beside them.
+// class by the instruction tests, no SMSW, the 8087 beside them, and with
+// 20 address lines neither an A20 line nor an HMA, even under a DOS 5 that
+// answers 3306h.
 TEST(ProcessorPage, ProcessorsBeforeThe286) {
   struct Case { sim::Processor processor; const char* name; } cases[] = {
       {sim::Processor::k8088, "8088"},  {sim::Processor::k8086, "8086"},   {sim::Processor::kV20, "NEC V20"},
@@ -114,6 +116,8 @@ TEST(ProcessorPage, ProcessorsBeforeThe286) {
     sim::Profile p = WithMachine("xt", [](sim::Machine& m) {
       m.processor = now->processor;
       m.coprocessor = true;
+      m.dos.major = 5;
+      m.dos.minor = 0;
     });
     vt::Snapshot r = OpenPage(p, "r");
     EXPECT_EQ(vt::ResultAt(r, 1), c.name) << r.Dump();
@@ -121,12 +125,15 @@ TEST(ProcessorPage, ProcessorsBeforeThe286) {
     EXPECT_EQ(vt::ResultAt(r, 10), "Real Mode");
     EXPECT_EQ(vt::ResultAt(r, 11), "(nicht vorhanden)");
     EXPECT_EQ(vt::ResultAt(r, 12), "8087");
+    EXPECT_EQ(vt::ResultAt(r, 14), "(nicht vorhanden)");
+    EXPECT_EQ(vt::ResultAt(r, 15), "(nicht vorhanden)");
   }
   // The 80286 with its 80287.
   sim::Profile p = WithMachine("ega-286", [](sim::Machine& m) { m.coprocessor = true; });
   vt::Snapshot r = OpenPage(p, "r");
   EXPECT_EQ(vt::ResultAt(r, 12), "80287") << r.Dump();
   EXPECT_EQ(vt::ResultAt(r, 11), "065520d");  // the 286 reads bits 15-4 as 1
+  EXPECT_EQ(vt::ResultAt(r, 14), "nicht aktiv");
 }
 
 // CPUID's fields over their rows: family and model with their extended
