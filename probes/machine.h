@@ -137,6 +137,8 @@ uint8_t CoprocessorTest();
 // The processor's clock in kHz, measured against the timer tick: by the
 // time-stamp counter where timeStamp, by a timed loop of the class otherwise;
 // 0 where the tick stands still (interrupts held off, the timer masked).
+// Called on every cycle of a page: a machine may give its last figure and
+// measure anew across calls or at most once a second.
 uint32_t MeasureClockKhz(uint8_t processorClass, bool timeStamp);
 // Whether the A20 line is on: FFFFh:0010h + x is then not 0000h:x.
 bool A20LineOn();

@@ -67,14 +67,15 @@ Text CpuBrand() {
     CpuidAnswer a = Cpuid(leaf);  // EAX, EBX, ECX, EDX: the string's order
     t.Append(reinterpret_cast<const uint8_t*>(&a), sizeof a);
   }
-  uint8_t n = 0;
-  while (n < t.len && t.ch[n] != 0) ++n;
-  t.len = n;
-  uint8_t lead = 0;
+  // Up to its zero, the leading blanks moved out in place.
+  uint8_t lead = 0, n = 0;
   while (lead < t.len && t.ch[lead] == ' ') ++lead;
-  Text r;
-  r.Append(t.ch + lead, t.len - lead);
-  return r;
+  while (lead + n < t.len && t.ch[lead + n] != 0) {
+    t.ch[n] = t.ch[lead + n];
+    ++n;
+  }
+  t.len = n;
+  return t;
 }
 
 uint16_t MachineStatus() { return ProcessorClass() >= kCpu80286 ? MachineStatusWord() : 0; }

@@ -1,6 +1,7 @@
 // Page R, the processor (extended mode): the flag tests, CPUID's leaves,
-// SMSW, the coprocessor tests, one timer tick of clock measurement, the A20
-// test and 21h 3306h, each once a cycle.
+// SMSW, the coprocessor tests, the clock measurement as VELKOR.EXE makes it
+// (the same routine: a tick on the first cycle, then about once a second),
+// the A20 test and 21h 3306h, each once a cycle.
 #include "bench/calib/calib.h"
 
 namespace calib {

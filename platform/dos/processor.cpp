@@ -43,6 +43,13 @@ uint32_t KhzOf(uint32_t cyclesPerTick) {
   return cyclesPerTick / kTickMicroseconds * 1000 + cyclesPerTick % kTickMicroseconds * 1000 / kTickMicroseconds;
 }
 
+// The clock's last figure and, for the time-stamp counter, where its next
+// span starts: a tick and the counter's low half, read at the first call
+// after that tick's edge. lastTick is the tick the previous call saw.
+uint32_t measuredKhz, originStamp;
+uint16_t originTick, lastTick;
+const uint16_t kSpanTicks = 18;  // about a second
+
 }  // namespace
 
 uint8_t ProcessorClass() {
@@ -88,57 +95,80 @@ uint8_t CoprocessorTest() {
 }
 
 uint32_t MeasureClockKhz(uint8_t processorClass, bool timeStamp) {
-  // From one tick's edge to the next: by the time-stamp counter, or by the
-  // rounds of a loop that watches the tick, each of a known cost. Every
-  // wait gives up after 2^31 rounds all the same.
   // With interrupts held off or the timer's line masked at the PIC the
   // tick stands still: no measurement then.
   uint16_t flags;
   asm volatile("pushfw\n\tpopw %0" : "=r"(flags));
   if (!(flags & 0x0200) || (PortIn(0x21) & 0x01)) return 0;
-  uint32_t start = 0, end = 0, rounds;
-  volatile uint8_t byStamp = timeStamp;
-  asm volatile(
-      "movw $0x40, %%dx\n\t"
-      "movw %%dx, %%fs\n\t"
-      "movw %%fs:0x6C, %%bx\n\t"
-      "movl $0x7FFFFFFF, %%ecx\n"
-      "1:\n\t"
-      "cmpw %%fs:0x6C, %%bx\n\t"
-      "jne 2f\n\t"
-      "decl %%ecx\n\t"
-      "jnz 1b\n"
-      "2:\n\t"
-      "movw %%fs:0x6C, %%bx\n\t"
-      "movl $0x7FFFFFFF, %%ecx\n\t"
-      "cmpb $0, %3\n\t"
-      "je 4f\n\t"
-      "rdtsc\n\t"
-      "movl %%eax, %%esi\n"
-      "3:\n\t"
-      "cmpw %%fs:0x6C, %%bx\n\t"
-      "jne 5f\n\t"
-      "decl %%ecx\n\t"
-      "jnz 3b\n"
-      "5:\n\t"
-      "rdtsc\n\t"
-      "movl %%eax, %%edi\n\t"
-      "jmp 7f\n"
-      "4:\n\t"
-      "xorl %%ecx, %%ecx\n"
-      "6:\n\t"
-      "incl %%ecx\n\t"
-      "js 7f\n\t"
-      "cmpw %%fs:0x6C, %%bx\n\t"
-      "je 6b\n"
-      "7:"
-      : "+S"(start), "+D"(end), "=&c"(rounds)
-      : "m"(byStamp)
-      : "eax", "ebx", "edx", "cc", "memory");
-  if (timeStamp) return KhzOf(end - start);
-  // Cycles of a round: INC, the untaken JS, CMP with memory, the taken JE.
-  uint32_t perRound = processorClass == kCpu80386 ? 18 : 9;
-  return KhzOf(rounds * perRound);
+  // Page R calls this on every cycle, so only the first call waits for
+  // the tick. After it the time-stamp counter is read across calls: at the
+  // first call after a tick's edge (the previous call saw the tick before),
+  // a second after the span's start, which is off by no more than a
+  // cycle. Without the counter the loop runs again a second on.
+  // FS stays at the BIOS data area for the loop below.
+  uint16_t tick;
+  asm volatile("pushw $0x40\n\tpopw %%fs\n\tmovw %%fs:0x6C, %0" : "=r"(tick));
+  uint16_t span = static_cast<uint16_t>(tick - originTick);
+  bool edge = tick == static_cast<uint16_t>(lastTick + 1);
+  lastTick = tick;
+  uint32_t cycles;
+  if (measuredKhz && (timeStamp || span < kSpanTicks)) {
+    if (!timeStamp || !edge || span < kSpanTicks) return measuredKhz;
+    uint32_t stamp;
+    asm volatile("rdtsc" : "=a"(stamp) : : "edx");
+    cycles = (stamp - originStamp) / span;
+    originTick = tick;
+    originStamp = stamp;
+    // A longer span may have missed its edge, or its low half wrapped.
+    if (span >= kSpanTicks + 6) return measuredKhz;
+  } else {
+    // From one tick's edge to the next: by the time-stamp counter, or by
+    // the rounds of a loop that watches the tick, each of a known cost.
+    // Every wait gives up after 2^31 rounds all the same.
+    uint32_t start = 0, end = 0, rounds;
+    volatile uint8_t byStamp = timeStamp;
+    asm volatile(
+        "movl $0x7FFFFFFF, %%ecx\n"
+        "1:\n\t"
+        "cmpw %%fs:0x6C, %%bx\n\t"
+        "jne 2f\n\t"
+        "decl %%ecx\n\t"
+        "jnz 1b\n"
+        "2:\n\t"
+        "movw %%fs:0x6C, %%bx\n\t"
+        "movl $0x7FFFFFFF, %%ecx\n\t"
+        "cmpb $0, %4\n\t"
+        "je 4f\n\t"
+        "rdtsc\n\t"
+        "movl %%eax, %%esi\n"
+        "3:\n\t"
+        "cmpw %%fs:0x6C, %%bx\n\t"
+        "jne 5f\n\t"
+        "decl %%ecx\n\t"
+        "jnz 3b\n"
+        "5:\n\t"
+        "rdtsc\n\t"
+        "movl %%eax, %%edi\n\t"
+        "jmp 7f\n"
+        "4:\n\t"
+        "xorl %%ecx, %%ecx\n"
+        "6:\n\t"
+        "incl %%ecx\n\t"
+        "js 7f\n\t"
+        "cmpw %%fs:0x6C, %%bx\n\t"
+        "je 6b\n"
+        "7:\n\t"
+        "movw %%fs:0x6C, %%bx"
+        : "+S"(start), "+D"(end), "=&c"(rounds), "+b"(tick)
+        : "m"(byStamp)
+        : "eax", "edx", "cc", "memory");
+    originTick = lastTick = tick;
+    originStamp = end;
+    // Cycles of a round: INC, the untaken JS, CMP with memory, the taken JE.
+    cycles = timeStamp ? end - start : rounds * (processorClass == kCpu80386 ? 18 : 9);
+  }
+  measuredKhz = KhzOf(cycles);
+  return measuredKhz;
 }
 
 bool A20LineOn() {

@@ -60,6 +60,33 @@ TEST(DosboxProcessorPage, EachCpuTypeShowsItsProcessor) {
   }
 }
 
+int Mhz(const vt::Snapshot& r) {
+  std::smatch m;
+  std::string text = vt::ResultAt(r, 13);
+  return std::regex_match(text, m, std::regex("ca\\. ([0-9]+) MHz")) ? std::stoi(m[1]) : -1;
+}
+
+// Only the first cycle of page R waits for a tick; later ones measure
+// across cycles (the time-stamp counter) or once a second (the loop). The
+// figure a few seconds on is the first one's, not one of a broken span.
+TEST(DosboxProcessorPage, TheClockStaysTheFirstMeasurementsSecondsOn) {
+  for (const char* cputype : {"pentium_slow", "486_slow"}) {
+    vt::DosboxSession s;
+    s.Cycles(20000).Setting("cpu", "cputype", cputype);
+    s.Keys("r").Idle(2).Snap().Wait(1000).Idle(2).Snap().Wait(2500).Idle(2).Snap();
+    s.Key(kEscape).Idle().Key(kEscape);
+    ASSERT_EQ(s.Run("/X"), 0) << cputype;
+    int first = Mhz(s.snap(0));
+    SCOPED_TRACE(std::string(cputype) + "\n" + s.snap(0).Dump() + s.snap(2).Dump());
+    ASSERT_GT(first, 0);
+    for (int i : {1, 2}) {
+      int later = Mhz(s.snap(i));
+      EXPECT_GE(later * 100, first * 96) << i;
+      EXPECT_LE(later * 100, first * 104) << i;
+    }
+  }
+}
+
 std::map<std::string, std::string> VbeDump() {
   std::istringstream in(vt::RunDosProgram(VBEDUMP_EXE, "VBEDUMP.TXT"));
   std::map<std::string, std::string> m;
