@@ -360,18 +360,12 @@ void Frontend::TypeChar(char32_t ch, sim::KeyModifiers held) {
 void Frontend::TypeKeypad(char32_t ch, sim::KeyModifiers held) {
   // With the PC's Num Lock off (Shift+F8), and without Shift, the digits and
   // the point are the keys beside them, as on the PC's keypad (its 5 types
-  // nothing then); under the kitty protocol the terminal tells them itself.
-  using sim::NamedKey;
-  static const NamedKey kMoves[] = {NamedKey::kInsert, NamedKey::kEnd,  NamedKey::kDown,  NamedKey::kPageDown,
-                                    NamedKey::kLeft,   NamedKey::kLeft, NamedKey::kRight, NamedKey::kHome,
-                                    NamedKey::kUp,     NamedKey::kPageUp};  // [5] unused
+  // nothing then); under the kitty protocol DecodeKitty does, from the lock
+  // its events report.
+  sim::NamedKey key;
   bool move = !kitty_ && !held.ctrl && !held.alt && sim::LockOn(pc_, sim::LockKey::kNumLock) == held.shift;
-  if (move && ch == '.') {
-    TypeNamed(NamedKey::kDelete, {});
-    return;
-  }
-  if (move && ch >= '0' && ch <= '9') {
-    if (ch != '5') TypeNamed(kMoves[ch - '0'], {});
+  if (move && KeypadMove(ch, &key)) {
+    if (ch != '5') TypeNamed(key, {});
     return;
   }
   uint16_t w = KeypadWord(ch);

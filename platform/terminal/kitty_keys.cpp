@@ -74,6 +74,17 @@ const char kKeypadText[] = "0123456789./*-+\r=,";
 
 }  // namespace
 
+bool KeypadMove(char32_t ch, sim::NamedKey* key) {
+  using sim::NamedKey;
+  static const NamedKey kMoves[] = {NamedKey::kInsert, NamedKey::kEnd,  NamedKey::kDown,  NamedKey::kPageDown,
+                                    NamedKey::kLeft,   NamedKey::kLeft, NamedKey::kRight, NamedKey::kHome,
+                                    NamedKey::kUp,     NamedKey::kPageUp};  // [5] unused
+  if (ch == '.') *key = NamedKey::kDelete;
+  else if (ch >= '0' && ch <= '9') *key = kMoves[ch - '0'];
+  else return false;
+  return true;
+}
+
 KittyEvent DecodeKitty(const std::string& params, char final) {
   KittyEvent e;
   if (!params.empty() && params[0] == '?') {
@@ -136,7 +147,14 @@ KittyEvent DecodeKitty(const std::string& params, char final) {
   char32_t text = otherKeys ? 0 : At(f, 2, 0, 0);
   if (code >= 57399 && code <= 57416) {
     e.keypad = true;
-    if (text == 0 && e.numLock) text = static_cast<unsigned char>(kKeypadText[code - 57399]);
+    char32_t key = static_cast<unsigned char>(kKeypadText[code - 57399]);
+    // A digit or the point without text and without Num Lock: the key beside
+    // it, as the PC's keypad gives it then; with a shift key the character.
+    if (text == 0 && !e.numLock && !e.held.shift && !e.held.ctrl && !e.held.alt && KeypadMove(key, &e.named)) {
+      e.kind = key == '5' ? KittyEvent::Kind::kOther : KittyEvent::Kind::kNamed;
+      return e;
+    }
+    if (text == 0) text = key;
     if (text == '\r') {
       e.kind = KittyEvent::Kind::kNamed;
       e.named = sim::NamedKey::kEnter;

@@ -36,6 +36,11 @@ struct KittyEvent {
   bool capsLock = false, numLock = false;
 };
 
+// The key beside a keypad digit or point, as the PC's keypad gives it with
+// Num Lock off; false for other characters. The 5 has none: key is left
+// unset for it.
+bool KeypadMove(char32_t ch, sim::NamedKey* key);
+
 // Decodes one CSI sequence: its parameter bytes (between ESC [ and the
 // final byte) and its final byte.
 KittyEvent DecodeKitty(const std::string& params, char final);

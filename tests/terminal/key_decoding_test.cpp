@@ -51,7 +51,11 @@ TEST(KittyKeys, DecodesEvents) {
       {"27;5;97", '~', Kind::kText, 'a', _, false, false, true, false, false, false},
       {"57399;129;48", 'u', Kind::kText, '0', _, false, false, false, false, false, true},
       {"57399;129", 'u', Kind::kText, '0', _, false, false, false, false, false, true},
-      {"57399", 'u', Kind::kOther, 0, _, false, false, false, false, false, false},
+      // Without text and Num Lock: the key beside it; the 5 none; Shift the digit.
+      {"57399", 'u', Kind::kNamed, 0, NamedKey::kInsert, false, false, false, false, false, false},
+      {"57409;1:3", 'u', Kind::kNamed, 0, NamedKey::kDelete, true, false, false, false, false, false},
+      {"57404", 'u', Kind::kOther, 0, _, false, false, false, false, false, false},
+      {"57407;2", 'u', Kind::kText, '8', _, false, true, false, false, false, false},
       {"57376", 'u', Kind::kOther, 0, _, false, false, false, false, false, false},
       {"57361", 'u', Kind::kOther, 0, _, false, false, false, false, false, false},
       {"57444;9", 'u', Kind::kOther, 0, _, false, false, false, false, false, false},

@@ -201,6 +201,36 @@ v.send(b"\x1b[57358;65u\x1b[57358;1:3u")
 check("then Caps Lock's press switches it off", v.wait(lambda: flag_bytes(v)[0] == 0x00, 2.0), flag_bytes(v))
 v.close()
 
+# Num Lock reported off from the first event on, so the PC's is off too: the
+# keypad's digits and point that come without text are the keys beside them,
+# as on the PC's keypad, its 5 nothing; Shift gives the digit; the operators
+# do not depend on Num Lock.
+v = Velkor(BIN, kitty=True)
+v.wait_text("Konfiguration")
+v.wait(lambda: PUSH in v.protocol, 2.0)
+v.send(b"\x1b[111;1u")  # o
+check("Num Lock off: page O shown", v.wait_text("Tastencode"))
+X_OFF = b"\x1b[120;1;120u"
+KEYPAD_OFF = [
+    ("keypad 8", b"\x1b[57407;1u", [0x4800]),
+    ("keypad 0", b"\x1b[57399;1u", [0x5200]),
+    ("keypad 1", b"\x1b[57400;1u", [0x4F00]),
+    ("keypad 3, repeated", b"\x1b[57402;1:2u", [0x5100]),
+    ("keypad 4", b"\x1b[57403;1u", [0x4B00]),
+    ("keypad 7", b"\x1b[57406;1u", [0x4700]),
+    ("keypad .", b"\x1b[57409;1u", [0x5300]),
+    ("keypad 5", b"\x1b[57404;1u", []),
+    ("Shift+keypad 8", b"\x1b[57407;2u", [0x4838]),
+    ("keypad /", b"\x1b[57410;1u", [0x352F]),
+    ("keypad -", b"\x1b[57412;1u", [0x4A2D]),
+]
+for name, data, words in KEYPAD_OFF:
+    got = type_and_read(v, data + X_OFF, len(words) + 1)
+    check(f"Num Lock off, no text: {name} gives {[f'{w:04X}h' for w in words]}", got == words + [0x2D78],
+          got and [hex(w) for w in got])
+v.send(b"\x1b[27;1u")
+v.close()
+
 for name, action, code in [("SIGTERM", lambda v: os.kill(v.pid, signal.SIGTERM), 255),
                            ("Ctrl-C", lambda v: v.send(event(99, 4)), 255),
                            ("SIGSEGV", lambda v: os.kill(v.pid, signal.SIGSEGV), 11)]:
