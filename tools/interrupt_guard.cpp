@@ -252,10 +252,7 @@ const RefusedCall kRefused[] = {
 const uint32_t kLongestWait = 5000000;  // microseconds
 
 uint16_t CurrentPsp() {
-  Registers r = ZeroRegisters();
-  r.ax = 0x5100;  // DOS 2 and later, unlike 62h
-  CallDos(r);
-  return r.bx;
+  return CallWithAx(0x21, 0x5100).bx;  // DOS 2 and later, unlike 62h
 }
 
 // A block of DOS's memory: its control block is the paragraph below it.
@@ -320,9 +317,7 @@ bool LandsInUse(uint8_t kind, const Registers& r) {
       bytes = r.AH() == 0x27 ? size * r.cx : size;
       if (bytes <= 128) return false;
       bytes -= 128;
-      Registers dta = ZeroRegisters();
-      dta.ax = 0x2F00;
-      CallDos(dta);
+      Registers dta = CallWithAx(0x21, 0x2F00);
       segment = dta.es;
       offset = static_cast<uint16_t>(dta.bx + 128);
       break;
@@ -336,9 +331,7 @@ bool LandsInUse(uint8_t kind, const Registers& r) {
         bytes = w[count];
       } else {
         const Query& q = kQueries[count - kQueried];
-        Registers size = ZeroRegisters();
-        size.ax = q.ax;
-        CallInterrupt(q.number, size);
+        Registers size = CallWithAx(q.number, q.ax);
         bytes = (&size.ax)[q.answer];
       }
   }
