@@ -283,9 +283,5 @@ void WriteVector(uint8_t number, FarAddress handler) {
 }
 
 void DosExit(uint8_t code) {
-  for (;;) {
-    Registers r = ZeroRegisters();
-    r.ax = static_cast<uint16_t>(0x4C00 | code);
-    CallInterrupt(0x21, r);
-  }
+  for (;;) CallWithAx(0x21, static_cast<uint16_t>(0x4C00 | code));
 }
