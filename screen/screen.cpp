@@ -51,6 +51,17 @@ void FollowBiosCursor() {
   }
 }
 
+// A video BIOS service on the screen's page (BH), BL joined to it, with
+// AX, CX and DX set and every other register zero.
+void VideoService(uint16_t ax, uint16_t cx, uint16_t dx, uint8_t bl = 0) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  r.bx = static_cast<uint16_t>(s.page << 8 | bl);
+  r.cx = cx;
+  r.dx = dx;
+  CallInterrupt(0x10, r);
+}
+
 void SyncCursor() {
   FollowBiosCursor();
   if (!s.dirty) return;
@@ -60,11 +71,7 @@ void SyncCursor() {
     s.dirty = false;
     return;
   }
-  Registers r = ZeroRegisters();
-  r.ax = 0x0200;
-  r.bx = static_cast<uint16_t>(s.page << 8);
-  r.dx = CursorWord(s.cx, s.cy);
-  CallInterrupt(0x10, r);
+  VideoService(0x0200, 0, CursorWord(s.cx, s.cy));
   s.synced = PeekWord(kBiosData, s.cursorWord);
   s.dirty = false;
 }
@@ -83,16 +90,8 @@ void PutCell(uint8_t x, uint8_t y, uint8_t ch, uint8_t attr) {
     PokeWord(s.segment, CellOffset(x, y), static_cast<uint16_t>(ch | (attr << 8)));
     return;
   }
-  Registers r = ZeroRegisters();
-  r.ax = 0x0200;
-  r.bx = static_cast<uint16_t>(s.page << 8);
-  r.dx = CursorWord(x, y);
-  CallInterrupt(0x10, r);
-  r = ZeroRegisters();
-  r.ax = static_cast<uint16_t>(0x0900 | ch);
-  r.bx = static_cast<uint16_t>(s.page << 8 | attr);
-  r.cx = 1;
-  CallInterrupt(0x10, r);
+  VideoService(0x0200, 0, CursorWord(x, y));
+  VideoService(static_cast<uint16_t>(0x0900 | ch), 1, 0, attr);
   s.synced = PeekWord(kBiosData, s.cursorWord);
   s.dirty = true;
 }
@@ -124,10 +123,7 @@ bool IsControl(uint8_t ch) { return ch == 0x07 || ch == 0x08 || ch == 0x0A || ch
 void Put(uint8_t ch) {
   switch (ch) {
     case 0x07: {
-      Registers r = ZeroRegisters();
-      r.ax = 0x0E07;
-      r.bx = static_cast<uint16_t>(s.page << 8);
-      CallInterrupt(0x10, r);
+      VideoService(0x0E07, 0, 0);
       s.synced = PeekWord(kBiosData, s.cursorWord);
       s.dirty = true;
       return;
