@@ -4,6 +4,13 @@
 
 void CallDos(Registers& regs) { CallInterrupt(0x21, regs); }
 
+void CallAxBx(uint8_t number, uint16_t ax, uint16_t bx) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  r.bx = bx;
+  CallInterrupt(number, r);
+}
+
 FarAddress GetVector(uint8_t number) {
   Registers r = CallWithAx(0x21, static_cast<uint16_t>(0x3500 | number));
   FarAddress a = {r.es, r.bx};

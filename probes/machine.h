@@ -155,6 +155,8 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
 // --- built on the operations above, the same on every machine ---
 
 void CallDos(Registers& regs);
+// A call with AX and BX set, every other register zero.
+void CallAxBx(uint8_t number, uint16_t ax, uint16_t bx);
 FarAddress GetVector(uint8_t number);
 
 // DOS calendar services.

@@ -4,12 +4,7 @@
 
 namespace {
 
-void VideoCall(uint16_t ax, uint16_t bx = 0) {
-  Registers r = ZeroRegisters();
-  r.ax = ax;
-  r.bx = bx;
-  CallInterrupt(0x10, r);
-}
+void VideoCall(uint16_t ax, uint16_t bx = 0) { CallAxBx(0x10, ax, bx); }
 
 // The EGA/VGA BIOS's fonts in ROM, by height: load one and the BIOS sets
 // the rows that fit the screen's scan lines.

@@ -385,14 +385,6 @@ void RestoreVectorTable() {
   }
 }
 
-// A call with AX and BX set, every other register zero.
-void CallAxBx(uint8_t number, uint16_t ax, uint16_t bx) {
-  Registers r = ZeroRegisters();
-  r.ax = ax;
-  r.bx = bx;
-  CallInterrupt(number, r);
-}
-
 // AH of the EMS function in AX for the handle in DX.
 uint8_t EmsStatus(uint16_t ax, uint8_t handle) {
   Registers r = ZeroRegisters();
