@@ -10,7 +10,7 @@
 namespace {
 
 const char kRecognised[] = "erkannt      ";
-const char kNotRecognised[] = "nicht erkannt      ";
+const char* const kNotRecognised = "nicht erkannt      ";
 
 // The rows whose result is one of a few literals name it.
 const char* Recognised(bool on) { return on ? kRecognised : kNotRecognised; }

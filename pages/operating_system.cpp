@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kFromDos33[] = "(ab DOS V 3.3)";
+const char* const kFromDos33 = "(ab DOS V 3.3)";
 
 // Each row: its reading (the machine's answer, packed into 32 bits) and
 // the text made of it.

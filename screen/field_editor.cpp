@@ -12,7 +12,7 @@ namespace {
 
 const char kWordSeparators[] = " ,;.:-_!\"$%&/()=?+*#";
 const char kDecimalNumberChars[] = "0123456789,.";
-const char kHexDigits[] = "0123456789ABCDEF";
+const char* const kHexDigits = "0123456789ABCDEF";
 const char kDecimalDigitChars[] = "0123456789";
 const char kOctalDigits[] = "01234567";
 const char kBinaryDigits[] = "01";

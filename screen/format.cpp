@@ -5,7 +5,7 @@
 
 namespace {
 
-const char kDigits[] = "0123456789ABCDEF";
+const char* const kDigits = "0123456789ABCDEF";
 
 // count digits of v in base 2^bits, most significant first.
 Text Digits(uint16_t v, uint8_t bits, uint8_t count) {

@@ -89,7 +89,7 @@ struct HexCells {
 HexCells hex;
 
 void MakeHexCells(uint16_t colour) {
-  const char kHex[] = "0123456789ABCDEF";
+  const char* const kHex = "0123456789ABCDEF";
   for (unsigned v = 0; v < 256; ++v) {
     hex.pair[v][0] = static_cast<uint16_t>(colour | static_cast<uint8_t>(kHex[v >> 4]));
     hex.pair[v][1] = static_cast<uint16_t>(colour | static_cast<uint8_t>(kHex[v & 0x0F]));
