@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kRecognised[] = "erkannt      ";
+const char* const kRecognised = "erkannt      ";
 const char* const kNotRecognised = "nicht erkannt      ";
 
 // The rows whose result is one of a few literals name it.

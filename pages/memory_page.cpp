@@ -18,7 +18,7 @@ int16_t BiosMemorySize() {
 namespace {
 
 const char kUndetermined[] = "(nicht ermittelbar)";
-const char kAtOnly[] = "   (nur bei AT)";
+const char* const kAtOnly = "   (nur bei AT)";
 
 // Decimal, right-aligned in 6, whatever DisplayBase is; built in one text.
 void AppendKilobytes(Text& t) {
@@ -115,7 +115,7 @@ Text ScreenBufferText(uint32_t bytes) {
   return t;
 }
 
-const char kEms[] = "Interrupt 67h";
+const char* const kEms = "Interrupt 67h";
 
 // Rows 1 to 15; the step of each row is its number.
 // A row without a reading is empty and takes no test step.

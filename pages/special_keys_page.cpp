@@ -94,8 +94,8 @@ void Flags2Row(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(KeyboardF
 void Flags3Row(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(KeyboardFlags3())); }
 void Flags4Row(uint8_t row, const KeyRow& k) { Bits(row, k, BinaryByte(KeyboardFlags4())); }
 
-const char kFlags1[] = "0000h:0417h Byte";
-const char kKeyboardBios[] = "Interrupt 16h";
+const char* const kFlags1 = "0000h:0417h Byte";
+const char* const kKeyboardBios = "Interrupt 16h";
 
 // Rows 1 to 15; the step of each row is its number.
 const KeyRow kRows[kResultRows] = {

@@ -6,7 +6,7 @@ namespace {
 
 const uint16_t kBiosData = 0x0000;  // the BIOS data area as 0000h:04xxh
 const uint16_t kRom = 0xF000;
-const char kUnknown[] = "nicht erkannt";
+const char* const kUnknown = "nicht erkannt";
 const char* const kUnknownBracketed = "(nicht erkannt)";
 
 struct ByteName {

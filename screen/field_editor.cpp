@@ -10,12 +10,12 @@
 
 namespace {
 
-const char kWordSeparators[] = " ,;.:-_!\"$%&/()=?+*#";
-const char kDecimalNumberChars[] = "0123456789,.";
+const char* const kWordSeparators = " ,;.:-_!\"$%&/()=?+*#";
+const char* const kDecimalNumberChars = "0123456789,.";
 const char* const kHexDigits = "0123456789ABCDEF";
-const char kDecimalDigitChars[] = "0123456789";
-const char kOctalDigits[] = "01234567";
-const char kBinaryDigits[] = "01";
+const char* const kDecimalDigitChars = "0123456789";
+const char* const kOctalDigits = "01234567";
+const char* const kBinaryDigits = "01";
 
 bool InSet(const char* set, uint8_t ch) {
   for (; *set; ++set)

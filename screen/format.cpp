@@ -21,7 +21,7 @@ Text Digits(uint16_t v, uint8_t bits, uint8_t count) {
 
 // Each nibble's four binary digits, nibble after nibble: the status pages
 // show many bytes in binary on every cycle.
-const char kNibbleBits[] = "0000000100100011010001010110011110001001101010111100110111101111";
+const char* const kNibbleBits = "0000000100100011010001010110011110001001101010111100110111101111";
 
 // The binary digits of count nibbles of v, the highest first.
 Text Nibbles(uint16_t v, uint8_t count) {
