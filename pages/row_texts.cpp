@@ -3,11 +3,6 @@
 #include "screen/format.h"
 #include "screen/text_basics.h"
 
-const char kActive[] = "aktiv      ";
-const char kInactive[] = "nicht aktiv      ";
-const char kPressed[] = "gedrückt      ";
-const char kNotPressed[] = "nicht gedrückt      ";
-
 Text DecimalRight(uint32_t value, uint8_t width) {
   Text t = DecimalText(value);
   PadLeftInPlace(t, ' ', width);
