@@ -1,6 +1,7 @@
 // Machine access of the host build: every operation goes to the simulated PC.
 #include "frame/exit.h"
 #include "frame/report.h"
+#include "platform/simulated/capture.h"
 #include "platform/simulated/cp437.h"
 #include "platform/simulated/pc.h"
 
@@ -9,6 +10,7 @@ using sim::Pc;
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   if ((static_cast<uint32_t>(segment) << 4) + offset > 0xFFFFF) ++current->readsPastMegabyte;
+  if (sim::recorder) sim::recorder->Peeked(Pc::Linear(segment, offset));
   uint8_t value = current->Read8(Pc::Linear(segment, offset));
   current->AfterProgramRead();
   return value;
@@ -93,10 +95,41 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
   return low;
 }
 
-uint8_t PortIn(uint16_t port) { return current->In(port); }
-void PortOut(uint16_t port, uint8_t value) { current->Out(port, value); }
-void CallInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number, regs); }
-void CallAnyInterrupt(uint8_t number, Registers& regs) { current->Interrupt(number, regs, true); }
+uint8_t PortIn(uint16_t port) {
+  if (sim::replayer) return sim::replayer->In(port);
+  uint8_t v = current->In(port);
+  if (sim::recorder) sim::recorder->PortReadBack(port, v);
+  return v;
+}
+
+void PortOut(uint16_t port, uint8_t value) {
+  if (sim::replayer) return sim::replayer->Out(port, value);
+  if (sim::recorder) sim::recorder->PortWritten(port, value);
+  current->Out(port, value);
+}
+
+namespace {
+
+// Every call of the program passes here: to the capture being replayed, or
+// to the PC, seen by the recorder. A call the capture does not hold comes
+// back with the carry flag set, as a service that does not exist.
+void Call(uint8_t kind, uint8_t number, FarAddress routine, Registers& regs, bool asProgram) {
+  if (sim::replayer) {
+    if (!sim::replayer->Call(kind, number, routine, regs, asProgram)) regs.flags |= Registers::kCarryFlag;
+    return;
+  }
+  bool record = sim::recorder && !(kind == 0 && sim::LiveCall(number, regs));
+  Registers in = regs;
+  if (record) sim::recorder->BeforeCall();
+  if (kind == 0) current->Interrupt(number, regs, asProgram);
+  else current->FarCall(routine, regs);
+  if (record) sim::recorder->AfterCall(kind, number, routine, in, regs);
+}
+
+}  // namespace
+
+void CallInterrupt(uint8_t number, Registers& regs) { Call(0, number, FarAddress{0, 0}, regs, false); }
+void CallAnyInterrupt(uint8_t number, Registers& regs) { Call(0, number, FarAddress{0, 0}, regs, true); }
 
 Registers CallWithAx(uint8_t number, uint16_t ax) {
   Registers r = ZeroRegisters();
@@ -104,12 +137,18 @@ Registers CallWithAx(uint8_t number, uint16_t ax) {
   CallInterrupt(number, r);
   return r;
 }
-void CallFar(FarAddress routine, Registers& regs) { current->FarCall(routine, regs); }
+void CallFar(FarAddress routine, Registers& regs) { Call(1, 0, routine, regs, false); }
 FarAddress ScratchArea() { return current->scratch(); }
 
 // The simulated PC's name, and its description below it.
 const Text* MachineLine(uint8_t n) {
   static Text line;
+  if (sim::replayer) {
+    const sim::Capture& c = sim::replayer->capture();
+    if (n > 1) return nullptr;
+    line = (n == 0 ? c.machine : c.detail).c_str();
+    return &line;
+  }
   const sim::Profile& p = current->profile();
   if (n == 0) line = ("Simulierter PC: " + p.name).c_str();
   else if (n == 1) line = sim::Utf8ToCp437(std::string(16, ' ') + p.description).substr(0, 80).c_str();
@@ -122,22 +161,28 @@ const Text* MachineLine(uint8_t n) {
 uint16_t HoldInterrupts() { return current->HoldHardwareInterrupts(); }
 void ReleaseInterrupts(uint16_t token) { current->ReleaseHardwareInterrupts(token); }
 
-// The processor as its description says (derive.cpp).
-uint8_t ProcessorClass() { return current->profile().processor.cls; }
+namespace {
+// The processor as its description says (derive.cpp), or as captured.
+const sim::ProcessorProfile& Processor() {
+  return sim::replayer ? sim::replayer->capture().processor : current->profile().processor;
+}
+}  // namespace
+
+uint8_t ProcessorClass() { return Processor().cls; }
 
 CpuidAnswer Cpuid(uint32_t leaf) {
-  for (const auto& entry : current->profile().processor.cpuid)
+  for (const auto& entry : Processor().cpuid)
     if (entry.first == leaf) return entry.second;
   return CpuidAnswer{0, 0, 0, 0};
 }
 
-uint16_t MachineStatusWord() { return current->profile().processor.statusWord; }
+uint16_t MachineStatusWord() { return Processor().statusWord; }
 // Under the EM bit the real FNINIT traps to interrupt 07h, and a dummy
 // handler returns onto it for ever: here the run fails instead (207, an
 // invalid floating-point operation), which a test sees.
 uint8_t CoprocessorTest() {
-  if (current->profile().processor.statusWord & 0x0004) RunTimeFailure(207, FarAddress{0, 0});
-  return current->profile().processor.coprocessorTest;
+  if (Processor().statusWord & 0x0004) RunTimeFailure(207, FarAddress{0, 0});
+  return Processor().coprocessorTest;
 }
-uint32_t MeasureClockKhz(uint8_t, bool) { return current->profile().processor.clockKhz; }
-bool A20LineOn() { return current->profile().processor.a20; }
+uint32_t MeasureClockKhz(uint8_t, bool) { return Processor().clockKhz; }
+bool A20LineOn() { return Processor().a20; }

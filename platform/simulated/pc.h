@@ -55,6 +55,7 @@ class Pc {
   void Store16(uint32_t address, uint16_t v);
   void StoreBytes(uint32_t address, const void* data, size_t n);
   void MarkRom(uint32_t from, uint32_t to);  // inclusive range, whole 4 KB pages
+  void ClearRom() { romPage_.fill(false); }  // a capture's machine marks its own
 
   // Services: a handler at a far address; a vector may point at it.
   void Serve(FarAddress at, Handler handler, uint8_t returnOpcode = 0xCF);

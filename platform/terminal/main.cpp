@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/simulated/capture.h"
 #include "platform/simulated/clock.h"
 #include "platform/simulated/cp437.h"
 #include "platform/simulated/pc.h"
@@ -87,7 +89,7 @@ void OnBreakSignal(int) {
 
 void PrintHelp() {
   std::printf(
-      "Aufruf: velkor [--machine NAME] [VELKOR-Parameter ...]\n"
+      "Aufruf: velkor [--machine NAME|DATEI.VKS] [--capture] [VELKOR-Parameter ...]\n"
       "  --machine NAME  wählt den simulierten PC:\n");
   for (const sim::Profile& p : sim::AllProfiles())
     std::printf("      %-12s %s%s\n", p.name.c_str(), p.description.c_str(),
@@ -100,6 +102,10 @@ void PrintHelp() {
       "    und 286 (%s) zeigen, was die Seiten auf solchen PCs lesen.\n",
       older.c_str());
   std::printf(
+      "  --machine DATEI.VKS  zeigt den PC einer Aufzeichnung: Speicher und Antworten\n"
+      "                  aus der Datei, Uhr, Tastatur und Maus laufen live\n"
+      "  --capture       schreibt eine Aufzeichnung des simulierten PCs auf die\n"
+      "                  Standardausgabe (mit /X auch der erweiterten Seiten)\n"
       "  /D oder -D      zeigt vor jedem Leseschritt seine Nummer (Testmodus)\n"
       "  --report, /R    schreibt den Bericht aller Seiten auf die Standardausgabe\n"
       "  /X oder -X      nimmt die erweiterten Seiten (R bis Z) in Menü und Bericht auf\n"
@@ -124,11 +130,79 @@ bool WriteAll(int fd, const std::string& s) {
   return true;
 }
 
+// The host's clock set to run on from a capture's time.
+class ReplayClock : public sim::HostClock {
+ public:
+  explicit ReplayClock(int64_t start) : offset_(start - sim::HostClock::Now()) {}
+  int64_t Now() override { return sim::HostClock::Now() + offset_; }
+  void SleepUntil(int64_t us) override { sim::HostClock::SleepUntil(us - offset_); }
+
+ private:
+  int64_t offset_;
+};
+
+const sim::Capture* replayed = nullptr;  // --machine FILE
+sim::Clock& ClockFor(sim::HostClock& host, std::unique_ptr<ReplayClock>& own) {
+  if (!replayed) return host;
+  own.reset(new ReplayClock(sim::ToMicros(sim::CaptureTime(*replayed))));
+  return *own;
+}
+
+// Reads a capture; false after one German line on standard error.
+bool ReadCaptureFile(const std::string& name, sim::Capture& c) {
+  FILE* f = std::fopen(name.c_str(), "rb");
+  std::string bytes, error;
+  const size_t kMost = 64u << 20;  // far past any capture
+  if (f) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= kMost) bytes.append(buf, n);
+    if (std::ferror(f)) error = std::strerror(errno);
+    std::fclose(f);
+  } else {
+    error = std::strerror(errno);
+  }
+  if (error.empty() && bytes.size() > kMost) error = "Datei zu groß für eine Aufzeichnung";
+  if (error.empty()) sim::DecodeCapture(bytes, c, error);
+  if (error.empty()) return true;
+  std::fprintf(stderr, "velkor: %s: %s\n", name.c_str(), error.c_str());
+  return false;
+}
+
+// --capture: one pass over the pages as the report makes it, recorded;
+// the capture goes to standard output.
+int RunCapture(const sim::Profile& profile, std::vector<std::string> params) {
+  if (isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "velkor: eine Aufzeichnung ist binär; bitte in eine Datei umleiten (velkor --capture > PC.VKS)\n");
+    return 1;
+  }
+  sim::HostClock clock;
+  sim::Pc pc(profile, clock);
+  pc.handleWriter = [](uint16_t, const uint8_t*, uint16_t count) -> int { return count; };
+  params.push_back("/R");
+  sim::Recorder rec(pc);
+  sim::recorder = &rec;
+  int code = sim::RunVelkor(pc, params);
+  sim::recorder = nullptr;
+  if (code != 0) {
+    std::fprintf(stderr, "velkor: der Durchgang für die Aufzeichnung endete mit Code %d\n", code);
+    return 1;
+  }
+  if (!WriteAll(STDOUT_FILENO, sim::EncodeCapture(rec.Finish()))) {
+    std::fprintf(stderr, "velkor: Aufzeichnung nicht geschrieben: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 // The report without a terminal: what VELKOR writes to DOS handles 1 and 2
 // goes to standard output and standard error, in UTF-8 with LF.
 int RunReport(const sim::Profile& profile, const std::vector<std::string>& params) {
-  sim::HostClock clock;
-  sim::Pc pc(profile, clock);
+  sim::HostClock host;
+  std::unique_ptr<ReplayClock> own;
+  sim::Pc pc(profile, ClockFor(host, own));
+  std::unique_ptr<sim::Replayer> replay(replayed ? new sim::Replayer(*replayed, pc) : nullptr);
+  sim::replayer = replay.get();
   machine = &pc;
   CatchFatalSignals();
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnBreakSignal);
@@ -144,6 +218,7 @@ int RunReport(const sim::Profile& profile, const std::vector<std::string>& param
   };
   int code = sim::RunVelkor(pc, params);
   machine = nullptr;
+  sim::replayer = nullptr;
   return code < 0 ? 1 : code;
 }
 
@@ -171,6 +246,8 @@ void PrintScreen(sim::Pc& pc, bool utf8) {
 int main(int argc, char** argv) {
   const sim::Profile* profile = &sim::DefaultProfile();
   std::vector<std::string> params;
+  bool capture = false;
+  sim::Capture file;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -184,6 +261,10 @@ int main(int argc, char** argv) {
                   VELKOR_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (a == "--capture") {
+      capture = true;
+      continue;
+    }
     if (a == "--report") {
       params.push_back("/R");
       continue;
@@ -191,6 +272,14 @@ int main(int argc, char** argv) {
     if (a == "--machine" || a.rfind("--machine=", 0) == 0) {
       std::string name = a == "--machine" ? (i + 1 < argc ? argv[++i] : "") : a.substr(10);
       profile = sim::FindProfile(name);
+      if (!profile && access(name.c_str(), F_OK) == 0) {
+        // A capture: the machine it names gives the live parts.
+        if (!ReadCaptureFile(name, file)) return 1;
+        replayed = &file;
+        profile = sim::FindProfile(file.profile);
+        if (!profile) profile = &sim::DefaultProfile();
+        continue;
+      }
       if (!profile) {
         std::fprintf(stderr, "velkor: unbekannter PC \"%s\" (velkor --help nennt alle)\n", name.c_str());
         return 2;
@@ -200,6 +289,13 @@ int main(int argc, char** argv) {
     params.push_back(a);
   }
 
+  if (capture) {
+    if (replayed) {
+      std::fprintf(stderr, "velkor: --capture nimmt einen simulierten PC, keine Aufzeichnung\n");
+      return 2;
+    }
+    return RunCapture(*profile, params);
+  }
   for (const std::string& p : params)
     if (IsReportParameter(p)) return RunReport(*profile, params);
 
@@ -211,8 +307,11 @@ int main(int argc, char** argv) {
   }
 
   haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
-  sim::HostClock clock;
-  sim::Pc pc(*profile, clock);
+  sim::HostClock host;
+  std::unique_ptr<ReplayClock> own;
+  sim::Pc pc(*profile, ClockFor(host, own));
+  std::unique_ptr<sim::Replayer> replay(replayed ? new sim::Replayer(*replayed, pc) : nullptr);
+  sim::replayer = replay.get();
   term::Frontend fe(pc);
   machine = &pc;
   frontend = &fe;
