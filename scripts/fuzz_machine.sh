@@ -9,6 +9,8 @@
 #                 any address and any call), the machine changing under it
 #   fuzz_chains:  the walks of DOS's memory and device chains over memory
 #                 the input writes (they end, and read nothing past 1 MB)
+#   fuzz_capture: the reader of captures (velkor --machine FILE) on any bytes,
+#                 seeded with a capture of the simulated PC
 #   scripts/fuzz_machine.sh [seconds per target (default 300)] [targets...]
 # FUZZ_INSTALL=no skips the run when clang or its fuzzer runtime is missing,
 # instead of installing them.
@@ -17,7 +19,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_machine fuzz_program fuzz_chains)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_machine fuzz_program fuzz_chains fuzz_capture)
 
 . scripts/packages.sh
 missing_packages clang libclang-rt-14-dev cmake
@@ -34,6 +36,9 @@ for t in "${targets[@]}"; do
   corpus="build-fuzz/corpus-$t"
   mkdir -p "$corpus"
   # Seed with the regression inputs, so the fuzzer starts where faults were.
+  if [ "$t" = fuzz_capture ] && [ -x build/velkor ] && [ ! -e "$corpus/xt.vks" ]; then
+    build/velkor --capture --machine xt >"$corpus/xt.vks" || rm -f "$corpus/xt.vks"
+  fi
   [ -d "tests/fuzz_regressions/${t#fuzz_}" ] && cp -n tests/fuzz_regressions/"${t#fuzz_}"/* "$corpus"/ 2>/dev/null || true
   log="build-fuzz/$t.log"
   status=0

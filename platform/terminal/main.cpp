@@ -102,8 +102,9 @@ void PrintHelp() {
       "    und 286 (%s) zeigen, was die Seiten auf solchen PCs lesen.\n",
       older.c_str());
   std::printf(
-      "  --machine DATEI.VKS  zeigt den PC einer Aufzeichnung: Speicher und Antworten\n"
-      "                  aus der Datei, Uhr, Tastatur und Maus laufen live\n"
+      "  --machine DATEI.VKS\n"
+      "                  zeigt den PC einer Aufzeichnung: Speicher und Antworten aus\n"
+      "                  der Datei; Uhr, Tastatur und Maus laufen live\n"
       "  --capture       schreibt eine Aufzeichnung des simulierten PCs auf die\n"
       "                  Standardausgabe (mit /X auch der erweiterten Seiten)\n"
       "  /D oder -D      zeigt vor jedem Leseschritt seine Nummer (Testmodus)\n"
@@ -157,10 +158,10 @@ bool ReadCaptureFile(const std::string& name, sim::Capture& c) {
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= kMost) bytes.append(buf, n);
-    if (std::ferror(f)) error = std::strerror(errno);
+    if (std::ferror(f)) error = "Datei nicht lesbar";
     std::fclose(f);
   } else {
-    error = std::strerror(errno);
+    error = "Datei nicht lesbar";
   }
   if (error.empty() && bytes.size() > kMost) error = "Datei zu groß für eine Aufzeichnung";
   if (error.empty()) sim::DecodeCapture(bytes, c, error);
@@ -189,7 +190,8 @@ int RunCapture(const sim::Profile& profile, std::vector<std::string> params) {
     return 1;
   }
   if (!WriteAll(STDOUT_FILENO, sim::EncodeCapture(rec.Finish()))) {
-    std::fprintf(stderr, "velkor: Aufzeichnung nicht geschrieben: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "velkor: Aufzeichnung nicht geschrieben (%s)\n",
+                 errno == ENOSPC ? "Datenträger voll" : "Schreibfehler");
     return 1;
   }
   return 0;
