@@ -241,12 +241,26 @@ TEST(CmosPage, TraceStepsComeOnTopOfTheHalfSecondWait) {
 }
 
 TEST(CmosPage, AShorterValueLeavesNoDigitsOfTheLastOne) {
-  vt::Session s(VgaAtWith([](sim::CmosProfile& c) { c.statusA = 0xA6; }));
-  s.Keys("b").Idle(1).Snap();
-  s.Do([](sim::Pc& pc) { pc.Out(0x70, 0x0A); pc.Out(0x71, 0x26); }).Idle(1).Snap();
-  s.Run();
-  EXPECT_EQ(ResultOf(s.snap(0), 10), Field("166", 25));
-  EXPECT_EQ(ResultOf(s.snap(1), 10), Field("38", 25));
+  // Register A rewritten while the page is open: three digits to two, two to one.
+  struct Case { uint8_t before, after; const char* shown[2]; } cases[] = {
+      {0xA6, 0x26, {"166", "38"}},
+      {0x10, 0x06, {"16", "6"}},
+  };
+  for (const Case& k : cases) {
+    static uint8_t after;
+    after = k.after;
+    sim::Profile p = *sim::FindProfile("vga-at");
+    p.cmos.statusA = k.before;
+    vt::Session s(p);
+    s.Keys("b").Idle(1).Snap();
+    s.Do([](sim::Pc& pc) { pc.Out(0x70, 0x0A); pc.Out(0x71, after); }).Idle(1).Snap();
+    s.Run();
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(ResultOf(s.snap(i), 10), Field(k.shown[i], 25)) << k.shown[i] << "\n" << s.snap(i).Dump();
+      // The blanks over the old digits in the attribute of the row's text.
+      EXPECT_EQ(s.snap(i).AttrOf(35, 18, 21), s.snap(i).Attr(5, 18)) << k.shown[i];
+    }
+  }
 }
 
 TEST(CmosPage, RefusedOnTheXt) {
