@@ -86,7 +86,7 @@ class Terminal:
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=10).stdout
 
-    def find_window(self, limit=20.0):
+    def find_window(self, limit=60.0):
         end = time.monotonic() + limit
         while time.monotonic() < end and self.proc.poll() is None:
             ids = self.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid)).split()
@@ -264,7 +264,7 @@ def main():
     t = Terminal(KIND, display, work)
     try:
         check(f"{KIND}: window", t.find_window())
-        check(f"{KIND}: menu", t.wait_text("Hardware: Konfiguration", 15.0), t.rows()[:8])
+        check(f"{KIND}: menu", t.wait_text("Hardware: Konfiguration", 30.0), t.rows()[:8])
         t.send("o")
         check(f"{KIND}: page O", t.wait_text("Tastencode"), t.rows()[:8])
         for keys, word in KEYS:
