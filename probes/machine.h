@@ -100,6 +100,9 @@ void CallAnyInterrupt(uint8_t number, Registers& regs);
 // CallInterrupt would; what the handler left in the registers. The probes'
 // call, which each machine makes its fastest way.
 Registers CallWithAx(uint8_t number, uint16_t ax);
+// Whether the machine has an answer for the call at all: a replayed
+// capture holds only the calls it saw; every other machine answers all.
+bool CallAnswered(uint8_t number, const Registers& regs);
 // A far call into a routine that returns with RETF (DOS's case-map routine).
 void CallFar(FarAddress routine, Registers& regs);
 

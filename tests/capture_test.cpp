@@ -264,3 +264,36 @@ TEST(CaptureReplay, ShowsWhatTheFileHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Page P on a replay: a call the capture holds gets its captured answer,
+// any other is refused with message 23 (after message 20 for a vector that
+// is null), and nothing is called.
+TEST(CaptureReplay, PagePAnswersOnlyCapturedCalls) {
+  sim::Capture c = CaptureOf("vga-at", false);
+  for (sim::CapturedCall& k : c.calls)
+    if (k.kind == 0 && k.number == 0x12) k.out.ax = 0x0123;  // seen only in the file
+  const std::string notCaptured = std::string(26, ' ') + "Aufruf nicht aufgezeichnet";
+  const std::string noNumber = std::string(24, ' ') + "Keine gültige Interrupt-Nummer";
+  const std::string help = "  <B>inär  <O>ktal  <D>ezimal  <H>ex  <R>eset  <I>nterrupt  <F10> Go  <Escape>";
+  struct Case {
+    const char* number;
+    std::string bottom, al, ah;
+  } cases[] = {{"12", help, "23h", "01h"}, {"13", notCaptured, "00h", "00h"}, {"61", noNumber, "00h", "00h"}};
+  for (const Case& t : cases) {
+    vt::Session s(*sim::FindProfile("vga-at"), StartOf(&c));
+    Replaying r(c, s.pc());
+    uint64_t diskCalls = s.pc().interruptCalls[0x13];
+    s.Keys("p").Idle().Keys("h").Idle().Keys(std::string("i") + t.number + "\r").Idle().Key(sim::key::kF10);
+    s.Idle().Snap().Key(kEscape).Idle().Key(kEscape).Idle().Key(kEscape);
+    s.Run();
+    const vt::Snapshot& shown = s.snap(0);
+    EXPECT_EQ(shown.Trimmed(25), t.bottom) << t.number;
+    EXPECT_EQ(shown.Text(40, 8, 3), t.al) << t.number << "\n" << shown.Dump();
+    EXPECT_EQ(shown.Text(40, 9, 3), t.ah) << t.number;
+    EXPECT_EQ(s.pc().interruptCalls[0x13], diskCalls) << "the live machine's disk is never called";
+  }
+}
+
+}  // namespace

@@ -51,6 +51,7 @@ const Message kMessages[] = {
     {20, "Keine gültige Interrupt-Nummer"},
     {21, "Hier ist max. 255 dezimal, bzw. FF hex erlaubt."},
     {22, "Hier ist max. 65535 dezimal, bzw. FFFF hex erlaubt."},
+    {23, "Aufruf nicht aufgezeichnet"},
     {125, "Interrupt-Ausführung läuft ..."},
 };
 
@@ -240,6 +241,10 @@ void RunInterrupt() {
   int32_t number = ParseInBase(RegisterTexts[0], 16);
   if (number < 0 || !MayCallInterrupt(static_cast<uint16_t>(number), InputRegisters)) {
     ShowRegisterMessage(20);
+    return;
+  }
+  if (!CallAnswered(static_cast<uint8_t>(number), InputRegisters)) {
+    ShowRegisterMessage(23);
     return;
   }
   OutputRegisters = InputRegisters;

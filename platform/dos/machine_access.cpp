@@ -257,6 +257,7 @@ FarAddress ScratchArea() {
 }
 
 const Text* MachineLine(uint8_t) { return nullptr; }
+bool CallAnswered(uint8_t, const Registers&) { return true; }
 
 uint16_t HoldInterrupts() {
   uint16_t flags;

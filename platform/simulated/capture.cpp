@@ -514,6 +514,10 @@ bool Replayer::Call(uint8_t kind, uint8_t number, FarAddress routine, Registers&
   return true;
 }
 
+bool Replayer::Holds(uint8_t number, const Registers& regs) const {
+  return LiveCall(number, regs) || calls_.count(KeyOf(0, number, FarAddress{0, 0}, regs)) != 0;
+}
+
 uint8_t Replayer::In(uint16_t port) {
   // The clock runs on: its registers, the update flag and the flags it raises.
   if (port == 0x71 && (cmosIndex_ <= 0x0A || cmosIndex_ == 0x0C)) return pc_.In(port);

@@ -86,6 +86,8 @@ class Replayer {
   Replayer(const Capture& c, Pc& pc);
   // True when the call was answered (from the capture or live).
   bool Call(uint8_t kind, uint8_t number, FarAddress routine, Registers& regs, bool asProgram);
+  // Whether Call would answer the interrupt: live, or in the capture.
+  bool Holds(uint8_t number, const Registers& regs) const;
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
   const Capture& capture() const { return capture_; }

@@ -137,6 +137,9 @@ Registers CallWithAx(uint8_t number, uint16_t ax) {
   CallInterrupt(number, r);
   return r;
 }
+bool CallAnswered(uint8_t number, const Registers& regs) {
+  return !sim::replayer || sim::replayer->Holds(number, regs);
+}
 void CallFar(FarAddress routine, Registers& regs) { Call(1, 0, routine, regs, false); }
 FarAddress ScratchArea() { return current->scratch(); }
 
