@@ -57,7 +57,7 @@ sim::Capture CaptureOf(const std::string& profile, bool extended) {
 // COM1 moves its line on with time, where the capture holds what the
 // report's pass read.
 bool Live(const std::string& line) {
-  return line.find("Timer-Ticks:") != std::string::npos || line.find("            COM1 ") != std::string::npos;
+  return line.find("Timer-Ticks:") != std::string::npos || line.find("            COM1") != std::string::npos;
 }
 
 std::string Masked(const std::string& text) {

@@ -21,7 +21,7 @@ def run(args, stdout=subprocess.PIPE):
 
 
 # What follows the host's clock between two runs.
-LIVE = ("Bericht vom", "CMOS-Uhrzeit:", "System-Zeit:", "Timer-Ticks:", "            COM1 ")
+LIVE = ("Bericht vom", "CMOS-Datum:", "CMOS-Uhrzeit:", "System-Datum:", "System-Zeit:", "Timer-Ticks:", "            COM1")
 
 
 def masked(text):
