@@ -70,6 +70,20 @@ bool IsBreak(Pc& pc, Console& con, uint8_t ch) {
   return true;
 }
 
+// A reading call starts anew after each break whose handler came back. A
+// keyboard service that gives nothing but breaks (16h pointing at a plain
+// IRET gives 0000h for ever) would hold the machine in the call for good;
+// after this many breaks in one call the character is given out as read.
+const int kBreaksInOneCall = 256;
+
+// The next character for a reading call that checks for a break.
+uint8_t ReadCheckingBreak(Pc& pc, Console& con) {
+  for (int breaks = 0;; ++breaks) {
+    uint8_t ch = ReadChar(pc, con);
+    if (breaks == kBreaksInOneCall || !IsBreak(pc, con, ch)) return ch;
+  }
+}
+
 // The check DOS makes on entry to a call, without waiting: a Ctrl-C or
 // Ctrl-Break's 0000h at the head of the buffer is taken out as the break.
 void BreakWaiting(Pc& pc, Console& con) {
@@ -87,9 +101,10 @@ void ReadLine(Pc& pc, Console& con, Registers& r) {
   uint8_t room = pc.Read8(buffer);
   if (room == 0) return;
   std::string line;
-  for (;;) {
+  for (int breaks = 0;;) {
     uint8_t ch = ReadChar(pc, con);
-    if (IsBreak(pc, con, ch)) {  // the handler came back: the call anew
+    if (breaks < kBreaksInOneCall && IsBreak(pc, con, ch)) {  // the handler came back: the call anew
+      ++breaks;
       line.clear();
       continue;
     }
@@ -138,20 +153,13 @@ void InstallDosConsole(Pc& pc) {
   // 01h with echo and 08h without check for a break; 07h takes Ctrl-C as a
   // character.
   auto readEcho = [&pc, con](Registers& r) {
-    uint8_t ch;
-    do ch = ReadChar(pc, *con);
-    while (IsBreak(pc, *con, ch));
+    uint8_t ch = ReadCheckingBreak(pc, *con);
     bool leadByte = ch == 0x00 && con->scanPending;  // the scan code that follows is echoed
     if (!leadByte) Echo(pc, std::string(1, static_cast<char>(ch)));
     r.SetAL(ch);
   };
   auto readRaw = [&pc, con](Registers& r) { r.SetAL(ReadChar(pc, *con)); };
-  auto readChecked = [&pc, con](Registers& r) {
-    uint8_t ch;
-    do ch = ReadChar(pc, *con);
-    while (IsBreak(pc, *con, ch));
-    r.SetAL(ch);
-  };
+  auto readChecked = [&pc, con](Registers& r) { r.SetAL(ReadCheckingBreak(pc, *con)); };
   // 06h: DL = FFh reads without waiting (ZF set and AL = 00h when nothing
   // waits), any other DL is written out.
   auto direct = [&pc, con](Registers& r) {
