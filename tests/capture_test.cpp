@@ -208,6 +208,11 @@ TEST(CaptureFile, RefusesBadFilesWithOneGermanLine) {
          b.replace(b.find("Version: 2.02"), 13, "Version: 3.10");
        }),
        "Aufzeichnung im Format 2 (VELKOR 3.10), dieses velkor liest nur Format 1 (VELKOR 2.02)"},
+      {"a newer format whose version holds a line break and other bytes", edited([](std::string& b) {
+         b.replace(b.find(" 1\r\n"), 4, " 2\r\n");
+         b.replace(b.find("Version: 2.02"), 13, std::string("Version: 3.\n1\xFF\x07") + std::string(40, 'x'));
+       }),
+       "Aufzeichnung im Format 2 (VELKOR 3.1xxxxxxxxxxxxx), dieses velkor liest nur Format 1 (VELKOR 2.02)"},
       {"a head cut short", good.substr(0, 60), "Kopf der Aufzeichnung unvollständig"},
       {"a head without the machine", edited([](std::string& b) { b.replace(b.find("Rechner: "), 9, "Rechnar: "); }),
        "Kopf der Aufzeichnung unvollständig"},

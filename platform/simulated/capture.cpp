@@ -224,7 +224,12 @@ bool Decode(const std::string& s, Capture& c, std::string& error) {
       error = "keine VELKOR-Aufzeichnung";
       return false;
     }
-    error = "Aufzeichnung im Format " + format + " (VELKOR " + (c.version.empty() ? "?" : c.version) +
+    // The file's version goes into a one-line message: printable ASCII only,
+    // and short, whatever the file holds there.
+    std::string named;
+    for (char ch : c.version)
+      if (ch >= 0x20 && ch <= 0x7E && named.size() < 16) named += ch;
+    error = "Aufzeichnung im Format " + format + " (VELKOR " + (named.empty() ? "?" : named) +
             "), dieses velkor liest nur Format " + std::to_string(kCaptureFormat) + " (VELKOR " VELKOR_VERSION ")";
     return false;
   }

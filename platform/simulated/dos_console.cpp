@@ -75,6 +75,7 @@ bool IsBreak(Pc& pc, Console& con, uint8_t ch) {
 // IRET gives 0000h for ever) would hold the machine in the call for good;
 // after this many breaks in one call the character is given out as read.
 const int kBreaksInOneCall = 256;
+const int kReadsInOneLine = 4096;
 
 // The next character for a reading call that checks for a break.
 uint8_t ReadCheckingBreak(Pc& pc, Console& con) {
@@ -101,7 +102,10 @@ void ReadLine(Pc& pc, Console& con, Registers& r) {
   uint8_t room = pc.Read8(buffer);
   if (room == 0) return;
   std::string line;
-  for (int breaks = 0;;) {
+  for (int breaks = 0, reads = 0;;) {
+    // A keyboard service that never gives a Return (16h at a plain IRET)
+    // would keep the call for good: after this many characters it ends.
+    if (++reads > kReadsInOneLine) break;
     uint8_t ch = ReadChar(pc, con);
     if (breaks < kBreaksInOneCall && IsBreak(pc, con, ch)) {  // the handler came back: the call anew
       ++breaks;
