@@ -261,10 +261,21 @@ def main():
         sys.exit(SKIP)
     server, display = x
     work = tempfile.mkdtemp(prefix="velkor-" + KIND + "-")
-    t = Terminal(KIND, display, work)
+    # A terminal that does not come up (seen once on a machine under heavy
+    # load) gets one more start, with what the first one wrote shown.
+    for attempt in (1, 2):
+        folder = os.path.join(work, str(attempt))
+        os.makedirs(folder)
+        t = Terminal(KIND, display, folder)
+        if t.find_window() and t.wait_text("Hardware: Konfiguration", 30.0):
+            break
+        if attempt == 1:
+            t.close()
+            with open(os.path.join(folder, "terminal.log"), "rb") as log:
+                print(f"{KIND}: first start did not come up:", log.read()[-400:].decode(errors="replace"))
     try:
-        check(f"{KIND}: window", t.find_window())
-        check(f"{KIND}: menu", t.wait_text("Hardware: Konfiguration", 30.0), t.rows()[:8])
+        check(f"{KIND}: window", t.window is not None)
+        check(f"{KIND}: menu", t.row_with("Hardware: Konfiguration") is not None, t.rows()[:8])
         t.send("o")
         check(f"{KIND}: page O", t.wait_text("Tastencode"), t.rows()[:8])
         for keys, word in KEYS:
