@@ -121,6 +121,20 @@ const Cells& Number(uint8_t v);
 
 // A character as a cell in the high attribute.
 inline uint16_t Cell(uint8_t ch) { return static_cast<uint16_t>(ch | high << 8); }
+
+// Building a list page's field in high intensity: blanks up to a width,
+// a word as four hex digits and its h, a text behind what is there.
+inline void Pad(Cells& c, uint8_t width) {
+  while (c.len < width) c.cell[c.len++] = Cell(' ');
+}
+inline void Hex(Cells& c, uint16_t v) {
+  for (int8_t shift = 12; shift >= 0; shift = static_cast<int8_t>(shift - 4))
+    c.cell[c.len++] = Cell(static_cast<uint8_t>("0123456789ABCDEF"[(v >> shift) & 15]));
+  c.cell[c.len++] = Cell('h');
+}
+inline void Add(Cells& c, const char* s) {
+  while (*s) c.cell[c.len++] = Cell(static_cast<uint8_t>(*s++));
+}
 // v in decimal as cells in the high attribute from to on, fill in front up
 // to width; returns how many.
 uint8_t Decimal(uint16_t* to, uint32_t v, uint8_t width = 1, uint8_t fill = '0');

@@ -13,20 +13,6 @@ struct PageS {
   Cells label, size, kind, blank[3], where, count, source;
 } p;
 
-void Pad(Cells& c, uint8_t width) {
-  while (c.len < width) c.cell[c.len++] = Cell(' ');
-}
-
-void Hex(Cells& c, uint16_t v) {
-  for (int8_t shift = 12; shift >= 0; shift = static_cast<int8_t>(shift - 4))
-    c.cell[c.len++] = Cell(static_cast<uint8_t>("0123456789ABCDEF"[(v >> shift) & 15]));
-  c.cell[c.len++] = Cell('h');
-}
-
-void Add(Cells& c, const char* s) {
-  while (*s) c.cell[c.len++] = Cell(static_cast<uint8_t>(*s++));
-}
-
 void Open() {
   Frame("S P E I C H E R  -  B L Ö C K E", true, 16, "<Escape>", kHeadsS);
   Text(40, 25, high, "<Cursor>  <Bild auf/ab>  <Pos1/Ende>");

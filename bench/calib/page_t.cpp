@@ -22,14 +22,6 @@ struct PageT {
   bool read;
 } t;
 
-void Pad(Cells& c, uint8_t width) {
-  while (c.len < width) c.cell[c.len++] = Cell(' ');
-}
-
-void Add(Cells& c, const char* s) {
-  while (*s) c.cell[c.len++] = Cell(static_cast<uint8_t>(*s++));
-}
-
 void Number(Cells& c, uint32_t v, const char* behind) {
   c.len = static_cast<uint8_t>(c.len + Decimal(c.cell + c.len, v));
   Add(c, behind);
