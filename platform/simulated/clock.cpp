@@ -68,7 +68,9 @@ int64_t HostClock::Now() {
 }
 
 void HostClock::SleepUntil(int64_t us) {
-  int64_t wait = us - Now();
+  // The host's own time: a clock set off from it (a replay's) converts
+  // before it calls this, so its Now() must not count the offset twice.
+  int64_t wait = us - HostClock::Now();
   if (wait <= 0) return;
   timespec ts{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
   nanosleep(&ts, nullptr);

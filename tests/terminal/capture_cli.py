@@ -54,6 +54,18 @@ v.send(b"k")
 check("replay page K", v.wait_text("3.30"), "\n".join(v.rows()))
 v.close()
 
+# Page O waits between its looks at the keyboard; the wait counts the
+# replay's clock, set decades back, against the host's only once.
+data = open(files["freedos-emm"], "rb").read()
+at = data.index(b"Zeit: ") + 6
+past = os.path.join(tmp, "past.vks")
+open(past, "wb").write(data[:at] + b"1994-12-05 09:05:03" + data[at + 19:])
+v = Velkor(BIN, args=["--machine", past])
+check("replay from 1994 menu", v.wait_text("Montag, 5. Dezember 1994"), "\n".join(v.rows()))
+v.send(b"o")
+check("replay from 1994 page O waits and draws on", v.wait_text("Start:      \u25bc"), "\n".join(v.rows()))
+v.close()
+
 # Refused: one line on standard error, exit code 1, nothing on standard output.
 good = open(files["xt"], "rb").read()
 bad = {
