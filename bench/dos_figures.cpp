@@ -6,6 +6,8 @@
 //                                      the pages CALIB.EXE models beside its least work
 //   velkor_dos_figures soak [PASSES]   every page and back to the menu, PASSES
 //                                      times, at DOSBox's full speed
+//   velkor_dos_figures capture [PARAMS] the machine time and the size of
+//                                      VELKOR.EXE /S > CAP.VKS at 3000 instructions a ms
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +148,25 @@ int Soak(int passes) {
   return ok ? 0 : 1;
 }
 
+// VELKOR.EXE /S > CAP.VKS (with PARAMS in place of /S when given) in DOSBox
+// as a user starts it, at the fixed 3000 instructions a millisecond: the
+// machine time from the exec to the program's end by the BIOS tick count
+// (the helper starts the program right after a tick, so the figure is low
+// by less than a tick, 55 ms), and the size of what it wrote.
+int CaptureTime(const std::string& params) {
+  vt::DosboxSession s;
+  s.AsStartedPlain().StartAt(1994, 12, 5, 9, 5, 3).Cycles(kCyclesPerMs).AlignStart().TimeLimit(600);
+  s.Idle(1000);  // the pass looks at the keyboard once
+  int code = s.Run(params + " > CAP.VKS");
+  size_t bytes = s.File("CAP.VKS").size();
+  uint32_t ticks = s.result().childEnd - s.result().childStart;
+  std::printf("VELKOR.EXE %s > CAP.VKS: %.2f s of machine time (%u ticks), %zu bytes, exit code %d"
+              "   (DOSBox svga_s3 16 MB, core=normal, cycles=fixed %d; goals: under 2 s, within a 1.44 MB diskette's "
+              "1474560 bytes)\n",
+              params.c_str(), ticks / kTicksPerSecond, ticks, bytes, code, kCyclesPerMs);
+  return code == 0 && bytes > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,10 +175,11 @@ int main(int argc, char** argv) {
   try {
     if (mode == "cycles") return Cycles(n > 0 ? n : 18, argc > 3 ? argv[3] : "ABCDEFGHIKLMNOQJRSTUV");
     if (mode == "soak") return Soak(n > 0 ? n : 1000);
+    if (mode == "capture") return CaptureTime(argc > 2 ? argv[2] : "/S");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: velkor_dos_figures cycles [TICKS [PAGES]] | soak [PASSES]\n");
+  std::fprintf(stderr, "usage: velkor_dos_figures cycles [TICKS [PAGES]] | soak [PASSES] | capture [PARAMS]\n");
   return 2;
 }

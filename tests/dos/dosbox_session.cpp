@@ -334,6 +334,11 @@ DosboxSession& DosboxSession::PaintScreen(uint8_t attribute) {
   return *this;
 }
 
+DosboxSession& DosboxSession::AlignStart() {
+  header_.alignStart = 1;
+  return *this;
+}
+
 DosboxSession& DosboxSession::BreakOn() {
   header_.breakOn = 1;
   return *this;

@@ -98,6 +98,10 @@ class DosboxSession {
   // millisecond, for figures of the program's speed.
   DosboxSession& Cycles(int perMs);
 
+  // Each run's program starts right after a timer tick, so that its
+  // result's ticks from start to end time it to within one tick.
+  DosboxSession& AlignStart();
+
   // Every cell of the screen gets this attribute before the program starts.
   DosboxSession& PaintScreen(uint8_t attribute);
 

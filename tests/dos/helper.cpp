@@ -469,7 +469,14 @@ void RunOnce(unsigned first, const uint8_t* tail, uint8_t length) {
     asm volatile("movl %0, %%cs:old_int21\n\tmovb %1, %%cs:not_ready_drive" : : "r"(to), "q"(letter) : "memory");
     WriteVector(0x21, FarAddress{CodeSegment(), Offset(Int21Hook)});
   }
+  if (script.alignStart) {
+    uint16_t t = Ticks();
+    while (Ticks() == t) {
+    }
+  }
+  result.childStart = LongTicks();
   result.execError = RunChild(tail, length);
+  result.childEnd = LongTicks();
   if (script.notReadyDrive) WriteVector(0x21, dos);
   WriteVector(0x16, previous);
   CompareVectors();

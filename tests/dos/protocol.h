@@ -58,6 +58,7 @@ struct __attribute__((packed)) ScriptHeader {
   uint16_t stackBottom, stackTop;  // the child's stack in its data segment
   char notReadyDrive;  // when not 0: a DOS open on this drive letter meets a critical error
   uint8_t breakOn;     // when not 0: BREAK ON (function 3301h) before the runs
+  uint8_t alignStart;  // when not 0: each run's child starts at a timer tick
 };
 
 // What DOS and the BIOS keep that a program can change and must give back.
@@ -118,6 +119,7 @@ struct __attribute__((packed)) ResultHeader {
   uint16_t divideSegment, divideOffset, childPsp;  // where step Z divided
   uint8_t changedVectors[32];    // bit n: vector n differs after the run
   uint16_t stackUsed;            // deepest use of the child's stack, bytes
+  uint32_t childStart, childEnd; // BIOS tick count before the exec and after it
   uint8_t marks;
   Mark mark[kMaxMarks];
   uint8_t blocks, devices;       // walked at the last step L (0: none)
