@@ -157,9 +157,8 @@ bool WriteHandleLine(uint16_t handle, const Text& line) {
   return !r.Carry() && r.ax == n;
 }
 
-void RunReport() {
+void ReportPass(bool write) {
   TestMode = false;  // the trace would draw on the screen and wait
-  WriteHeader();
   for (uint8_t i = 0;; ++i) {
     const PageEntry* page = PageAt(i);
     if (!page) break;
@@ -169,8 +168,14 @@ void RunReport() {
     if (page->Opening()) page->Opening()();
     page->routine();
     if (page->Closing()) page->Closing()();
+    if (!write) continue;
     Out(Text());
     WritePage(*page);
   }
+}
+
+void RunReport() {
+  WriteHeader();
+  ReportPass(true);
   Terminate(0);
 }

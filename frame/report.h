@@ -8,6 +8,9 @@ extern bool ReportMode;  // /R or -R on the command line
 // Writes the report and ends the program: 0 when it is written, 1 when a
 // write failed (after a message on standard error).
 [[noreturn]] void RunReport();
+// Every table page once, as the report reads them (with ReportMode set),
+// written out or not.
+void ReportPass(bool write);
 
 // One line and its CR LF on a DOS handle (1 standard output, 2 standard
 // error); false when DOS took less than all of it.

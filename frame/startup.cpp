@@ -1,4 +1,5 @@
 // Start-up, the shared state and the exit report.
+#include "frame/capture.h"
 #include "frame/exit.h"
 #include "frame/menu.h"
 #include "frame/program.h"
@@ -115,6 +116,7 @@ void InitState() {
   TestMode = false;
   ReportMode = false;
   ExtendedMode = false;
+  CaptureMode = false;
   DisplayBase = 'd';
   PCode = ' ';
   BitCursor = 1;
@@ -136,6 +138,7 @@ void ReadCommandLine() {
     if (!TestMode && (up == "/D" || up == "-D")) TestMode = true;
     if (up == "/R" || up == "-R") ReportMode = true;
     if (up == "/X" || up == "-X") ExtendedMode = true;
+    if (up == "/S" || up == "-S") CaptureMode = true;
   }
 }
 
@@ -223,6 +226,7 @@ void VelkorMain(const uint8_t* tail, uint8_t length) {
   InitState();
   ReadCommandLine();
   InitBitLabels();
+  if (CaptureMode) RunCapture();
   if (ReportMode) RunReport();
   EnterTextScreen();
   DrawTitleBar();

@@ -107,9 +107,20 @@ bool CallAnswered(uint8_t number, const Registers& regs);
 void CallFar(FarAddress routine, Registers& regs);
 
 // A buffer in the machine's own memory for records that services fill.
-// It holds at least kScratchSize bytes and is the same for the whole run.
+// It holds at least kScratchSize bytes and is the same for the whole run;
+// kStagingSize more bytes follow, for what the program itself writes out
+// through DOS while a service's record must stay as it is.
 const uint16_t kScratchSize = 512;  // a VBE 2.0 information block
+const uint16_t kStagingSize = 64;
 FarAddress ScratchArea();
+
+// Runs in far memory, for a capture's packing (each machine its fastest
+// way, string instructions on the PC; neither counts as a page's read):
+// how many of the count bytes from offset on equal the first; and where
+// among them three equal bytes in a row first begin, count when nowhere.
+// Neither reads past count bytes or past the segment's end.
+uint16_t SameBytes(uint16_t segment, uint16_t offset, uint16_t count);
+uint16_t TripleAt(uint16_t segment, uint16_t offset, uint16_t count);
 
 // Holds the machine's interrupts off around a read-modify-write; the token
 // from Hold goes back to Release, which restores the previous state.

@@ -10,9 +10,17 @@ SECTIONS
 {
   .text 0 : {
     KEEP(*(.start))
-    *(.text .text.*)
+    *(EXCLUDE_FILE(*.far2.o) .text EXCLUDE_FILE(*.far2.o) .text.*)
   }
-  __code_paras = (SIZEOF(.text) + 15) / 16;
+  __text1_paras = (SIZEOF(.text) + 15) / 16;
+
+  /* A second code segment right after the first (far_segment.py): its CS
+     is the first one's plus __text1_paras. */
+  .text2 0 : AT(__text1_paras * 16) {
+    *.far2.o(.text .text.*)
+    *(.text2 .text2.*)
+  }
+  __code_paras = __text1_paras + (SIZEOF(.text2) + 15) / 16;
 
   .data 0 : AT(__code_paras * 16) {
     *(.rodata .rodata.*)
@@ -39,4 +47,5 @@ SECTIONS
 }
 
 ASSERT(SIZEOF(.text) <= 0xFFF0, "code beyond one segment")
+ASSERT(SIZEOF(.text2) <= 0xFFF0, "code beyond the second segment")
 ASSERT(__stack_top <= 0xFFF0, "data beyond one segment: every data address must stay below 10000h")

@@ -135,8 +135,10 @@ saved_ss:       .word 0
 // above. An empty vector is not called: CallInterrupt leaves the record as
 // it is, CallWithAx gives back AX and the rest zero. Both are the C++
 // functions themselves: a stub would move the registers about first.
-        .globl  _Z13CallInterrupthR9Registers, _Z10CallWithAxht
+        .globl  _Z13CallInterrupthR9Registers, _Z10CallWithAxht, RawCallInterrupt
 _Z10CallWithAxht:
+        cmpb    $0, CaptureStage        // a capture sees every call
+        jne     _Z13CaptureWithAxht
         xchgl   %eax, %edx              // EDX the record, as CallInterrupt has it
         pushfw                          // our flags, restored at the end
         pushal
@@ -155,6 +157,9 @@ _Z10CallWithAxht:
         movw    %cx, %ds
         jmp     2f
 _Z13CallInterrupthR9Registers:
+        cmpb    $0, CaptureStage
+        jne     _Z16CaptureInterrupthR9Registers
+RawCallInterrupt:
         pushfw
         pushal
         calll   vector

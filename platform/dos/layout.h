@@ -10,7 +10,8 @@
 #define LAYOUT_ENTRY 10        /* word: entry offset */
 #define LAYOUT_BSS_END 12      /* word: where the stack begins */
 #define LAYOUT_TOO_OLD 14      /* word: the processor message's code (tests) */
-#define LAYOUT_SIZE 16
+#define LAYOUT_TEXT2 16         /* word: the second code segment = CS + this */
+#define LAYOUT_SIZE 18
 
 /* Every byte of the stack holds this at start. */
 #define STACK_PATTERN 0xA5

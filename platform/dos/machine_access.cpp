@@ -2,19 +2,35 @@
 // to these routines alone: the compiled code never uses it, so it is loaded
 // here without being saved.
 #include "platform/dos/dos.h"
+#include "frame/capture.h"
 #include "frame/report.h"
 
 // The offset goes in as a 32-bit address with its upper half clear: any
 // register will do, so nothing needs saving around the access.
 static inline uint32_t Near(uint16_t offset) { return offset; }
 
+// The capture's hooks: VELKOR.EXE has them; the test programs built on
+// these routines do not, and never leave the stage off.
+uint8_t CaptureStage = kCaptureOff;
+void CapturePeeked(uint16_t, uint16_t, uint16_t) __attribute__((weak));
+void CaptureCall(const CallSeen&) __attribute__((weak));
+void CapturePortIn(uint16_t, uint8_t) __attribute__((weak));
+void CapturePortOut(uint16_t, uint8_t) __attribute__((weak));
+
+// What a capture's first pass notes, only then.
+static inline void Peeked(uint16_t segment, uint16_t offset, uint16_t count) {
+  if (CaptureStage == kCapturePeeks) CapturePeeked(segment, offset, count);
+}
+
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  Peeked(segment, offset, 1);
   uint8_t v;
   asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(v) : "r"(segment), "r"(Near(offset)) : "memory");
   return v;
 }
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  Peeked(segment, offset, 2);
   uint16_t v;
   // A word at offset FFFFh would cross the segment limit, which faults on a 386.
   if (offset == 0xFFFF)
@@ -25,6 +41,7 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
 }
 
 void PeekBytes(uint16_t segment, uint16_t offset, uint8_t* to, uint16_t count) {
+  Peeked(segment, offset, count);
   while (count > 0) {
     // Up to the segment's end in one string move (double words, then the
     // last bytes); what lies beyond it comes from offset 0000h on.
@@ -224,10 +241,64 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
 uint8_t PortIn(uint16_t port) {
   uint8_t v;
   asm volatile("inb %w1, %0" : "=a"(v) : "Nd"(port));
+  if (CaptureStage) CapturePortIn(port, v);
   return v;
 }
 
-void PortOut(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+void PortOut(uint16_t port, uint8_t value) {
+  if (CaptureStage) CapturePortOut(port, value);
+  asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
+}
+
+uint16_t SameBytes(uint16_t segment, uint16_t offset, uint16_t count) {
+  // REPE SCASB against the first byte, ES on the segment for the moment.
+  if (count == 0) return 0;
+  uint16_t left = count;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w2, %%es\n\t"
+      "movb %%es:(%%di), %%al\n\t"
+      "repe scasb\n\t"
+      "je 1f\n\t"
+      "incw %%cx\n"
+      "1:\n\t"
+      "popw %%es"
+      : "+c"(left), "+D"(offset)
+      : "r"(segment)
+      : "eax", "memory", "cc");
+  return static_cast<uint16_t>(count - left);
+}
+
+uint16_t TripleAt(uint16_t segment, uint16_t offset, uint16_t count) {
+  // REPNE CMPSB of each byte against the next finds a pair; one more
+  // compare tells a third. DS and ES on the segment for the moment.
+  if (count < 3) return count;
+  uint16_t left = static_cast<uint16_t>(count - 1), at = offset;
+  uint16_t next = static_cast<uint16_t>(offset + 1);
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "movw %w3, %%ds\n\t"
+      "movw %w3, %%es\n"
+      "1:\n\t"
+      "repne cmpsb\n\t"
+      "jne 2f\n\t"
+      "jcxz 2f\n\t"
+      "movb (%%si), %%al\n\t"
+      "cmpb %%al, (%%di)\n\t"
+      "jne 1b\n\t"
+      "decw %%si\n\t"
+      "jmp 3f\n"
+      "2:\n\t"
+      "movw %w4, %%si\n"
+      "3:\n\t"
+      "popw %%es\n\t"
+      "popw %%ds"
+      : "+c"(left), "+S"(at), "+D"(next)
+      : "r"(segment), "r"(static_cast<uint16_t>(offset + count))
+      : "eax", "memory", "cc");
+  return static_cast<uint16_t>(at - offset);
+}
 
 Registers ZeroRegisters() {
   // Field by field: the compiler joins these into a few wide stores, where
@@ -244,11 +315,33 @@ __attribute__((naked)) void CallAnyInterrupt(uint8_t, Registers&) { asm volatile
 
 void CallFar(FarAddress routine, Registers& regs) {
   if (routine.IsNull()) return;
+  CallSeen seen = {1, 0, routine, regs, regs};
   InvokeFarCall(Target(routine), &regs);
+  if (CaptureStage) {
+    seen.out = regs;
+    CaptureCall(seen);
+  }
+}
+
+// CallInterrupt and CallWithAx come here while a capture runs (far_call.S).
+extern "C" void RawCallInterrupt(uint8_t number, Registers& regs);
+
+void CaptureInterrupt(uint8_t number, Registers& regs) {
+  CallSeen seen = {0, number, {0, 0}, regs, regs};
+  RawCallInterrupt(number, regs);
+  seen.out = regs;
+  CaptureCall(seen);
+}
+
+Registers CaptureWithAx(uint8_t number, uint16_t ax) {
+  Registers r = ZeroRegisters();
+  r.ax = ax;
+  CaptureInterrupt(number, r);
+  return r;
 }
 
 namespace {
-uint8_t scratch[kScratchSize];
+uint8_t scratch[kScratchSize + kStagingSize];
 }
 
 FarAddress ScratchArea() {

@@ -16,6 +16,7 @@
         .word   _start                  // entry offset
         .word   __bss_end               // where the stack begins (for the size report)
         .word   too_old                 // the processor message, for a test on a 386
+        .word   __text1_paras           // the second code segment = CS + this
 
 // ---- 8086 code from here: an 8086 or 80286 must get its message ----
         .code16

@@ -127,7 +127,9 @@ std::string EncodeCapture(const Capture& c) {
   out += "Zeit: " + c.time + "\r\n";
   out += "Rechner: " + c.machine + "\r\n";
   out += "Beschreibung: " + c.detail + "\r\n";
-  out += "Profil: " + c.profile + "\r\n\r\n";
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "Puffer: %04X:%04X\r\n", c.scratch.segment, c.scratch.offset);
+  out += "Profil: " + c.profile + "\r\n" + buffer + "\r\n";
   auto section = [&out](const char* tag, const std::string& body) {
     out.append(tag, 4);
     Put32(out, static_cast<uint32_t>(body.size()));
@@ -238,6 +240,14 @@ bool Decode(const std::string& s, Capture& c, std::string& error) {
     error = "Kopf der Aufzeichnung unvollständig";
     return false;
   }
+  // Where the program's buffer was, so that its calls match; a file
+  // without the line has the simulated PC's.
+  std::string buffer;
+  unsigned segment = 0, offset = 0;
+  char end = 0;
+  if (field("Puffer: ", buffer) && buffer.size() == 9 &&
+      std::sscanf(buffer.c_str(), "%4x:%4x%c", &segment, &offset, &end) == 2)
+    c.scratch = FarAddress{static_cast<uint16_t>(segment), static_cast<uint16_t>(offset)};
   auto name = [](std::string t) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
@@ -466,6 +476,7 @@ Replayer::Key Replayer::KeyOf(uint8_t kind, uint8_t number, FarAddress routine, 
 }
 
 Replayer::Replayer(const Capture& c, Pc& pc) : capture_(c), pc_(pc) {
+  pc.SetScratch(c.scratch);
   for (int n = 0; n < 256; ++n) liveVectors_.push_back(pc.Vector(static_cast<uint8_t>(n)));
   // What the capture does not hold reads as an empty bus.
   std::memset(pc.Raw(0), 0xFF, kMegabyte);

@@ -44,6 +44,7 @@ struct Capture {
   std::string machine;   // the summary line
   std::string detail;    // the line below it
   std::string profile;   // a simulated machine's name, else empty
+  FarAddress scratch{0x0060, 0x0000};  // the program's buffer for the services' records
   ProcessorProfile processor;
   std::vector<MemoryWrite> memory;  // the regions, at the start of the pass
   std::vector<CapturedCall> calls;

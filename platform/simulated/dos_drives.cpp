@@ -10,6 +10,9 @@
 #include "platform/simulated/pc.h"
 
 namespace sim {
+
+void HandleInformation(Pc& pc, Registers& r);  // dos_handles.cpp
+
 namespace {
 
 const FarAddress kLists = {0x0100, 0x0102};
@@ -95,6 +98,7 @@ bool DriveOf(Pc& pc, uint8_t unit, Drive& d) {
 }
 
 void Ioctl(Pc& pc, Registers& r) {
+  if (r.AL() == 0x00) return HandleInformation(pc, r);
   Drive drive;
   const Drive* d = DriveOf(pc, r.BL(), drive) ? &drive : nullptr;
   switch (r.AL()) {

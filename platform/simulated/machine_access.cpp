@@ -1,4 +1,5 @@
 // Machine access of the host build: every operation goes to the simulated PC.
+#include "frame/capture.h"
 #include "frame/exit.h"
 #include "frame/report.h"
 #include "platform/simulated/capture.h"
@@ -8,9 +9,12 @@
 using sim::current;
 using sim::Pc;
 
+uint8_t CaptureStage = kCaptureOff;
+
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   if ((static_cast<uint32_t>(segment) << 4) + offset > 0xFFFFF) ++current->readsPastMegabyte;
   if (sim::recorder) sim::recorder->Peeked(Pc::Linear(segment, offset));
+  if (CaptureStage == kCapturePeeks) CapturePeeked(segment, offset, 1);
   uint8_t value = current->Read8(Pc::Linear(segment, offset));
   current->AfterProgramRead();
   return value;
@@ -96,13 +100,14 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
 }
 
 uint8_t PortIn(uint16_t port) {
-  if (sim::replayer) return sim::replayer->In(port);
-  uint8_t v = current->In(port);
+  uint8_t v = sim::replayer ? sim::replayer->In(port) : current->In(port);
   if (sim::recorder) sim::recorder->PortReadBack(port, v);
+  if (CaptureStage) CapturePortIn(port, v);
   return v;
 }
 
 void PortOut(uint16_t port, uint8_t value) {
+  if (CaptureStage) CapturePortOut(port, value);
   if (sim::replayer) return sim::replayer->Out(port, value);
   if (sim::recorder) sim::recorder->PortWritten(port, value);
   current->Out(port, value);
@@ -114,16 +119,18 @@ namespace {
 // to the PC, seen by the recorder. A call the capture does not hold comes
 // back with the carry flag set, as a service that does not exist.
 void Call(uint8_t kind, uint8_t number, FarAddress routine, Registers& regs, bool asProgram) {
+  Registers in = regs;
   if (sim::replayer) {
     if (!sim::replayer->Call(kind, number, routine, regs, asProgram)) regs.flags |= Registers::kCarryFlag;
-    return;
+  } else {
+    bool record = sim::recorder && !(kind == 0 && sim::LiveCall(number, regs));
+    if (record) sim::recorder->BeforeCall();
+    if (kind == 0) current->Interrupt(number, regs, asProgram);
+    else current->FarCall(routine, regs);
+    if (record) sim::recorder->AfterCall(kind, number, routine, in, regs);
   }
-  bool record = sim::recorder && !(kind == 0 && sim::LiveCall(number, regs));
-  Registers in = regs;
-  if (record) sim::recorder->BeforeCall();
-  if (kind == 0) current->Interrupt(number, regs, asProgram);
-  else current->FarCall(routine, regs);
-  if (record) sim::recorder->AfterCall(kind, number, routine, in, regs);
+  // As VELKOR.EXE's gate, which the exec of DOS 2 and page P bypass.
+  if (CaptureStage && !asProgram) CaptureCall(CallSeen{kind, number, routine, in, regs});
 }
 
 }  // namespace
@@ -142,6 +149,23 @@ bool CallAnswered(uint8_t number, const Registers& regs) {
 }
 void CallFar(FarAddress routine, Registers& regs) { Call(1, 0, routine, regs, false); }
 FarAddress ScratchArea() { return current->scratch(); }
+
+uint16_t SameBytes(uint16_t segment, uint16_t offset, uint16_t count) {
+  uint8_t first = current->Read8(Pc::Linear(segment, offset));
+  uint16_t n = 0;
+  while (n < count && offset + n <= 0xFFFF && current->Read8(Pc::Linear(segment, offset + n)) == first) ++n;
+  return n;
+}
+
+uint16_t TripleAt(uint16_t segment, uint16_t offset, uint16_t count) {
+  for (uint32_t i = 0; i + 2 < count && offset + i + 2 <= 0xFFFF; ++i) {
+    uint8_t b = current->Read8(Pc::Linear(segment, static_cast<uint16_t>(offset + i)));
+    if (current->Read8(Pc::Linear(segment, static_cast<uint16_t>(offset + i + 1))) == b &&
+        current->Read8(Pc::Linear(segment, static_cast<uint16_t>(offset + i + 2))) == b)
+      return static_cast<uint16_t>(i);
+  }
+  return count;
+}
 
 // The simulated PC's name, and its description below it.
 const Text* MachineLine(uint8_t n) {

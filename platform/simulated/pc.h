@@ -149,9 +149,21 @@ class Pc {
   // instead and answers how many it took, or -1 for an error.
   std::function<int(uint16_t handle, const uint8_t* data, uint16_t count)> handleWriter;
   std::string standardOutput, standardError;
+  // Standard output redirected to a file (VELKOR /S > FILE): function 40h
+  // writes at the file's position, 42h moves it, 4400h says it is no
+  // device; the file takes at most room bytes, as a disk that fills up.
+  struct OutputFile {
+    bool redirected = false;
+    std::string bytes;
+    uint32_t at = 0;
+    uint32_t room = 0xFFFFFFFF;
+  } outputFile;
 
   const Profile& profile() const { return profile_; }
-  FarAddress scratch() const { return {0x0060, 0x0000}; }
+  // The program's buffer for the services' records: 512 bytes and the 64
+  // of its own writes, before the DOS services' routines at 0060h:0400h.
+  FarAddress scratch() const { return scratch_; }
+  void SetScratch(FarAddress at) { scratch_ = at; }
   uint16_t VideoSegment();
 
   // The serial and parallel ports and their devices (ports.h).
@@ -181,6 +193,7 @@ class Pc {
   std::array<Handler, 256> multiplexByAh_;
   uint16_t nextRomService_ = 0xE000;
   uint16_t nextDosService_ = 0x0400;
+  FarAddress scratch_{0x0060, 0x0000};
   int64_t lastDay_ = -1;
   int64_t clockOffset_ = 0;
   bool interruptsHeld_ = false;

@@ -115,9 +115,10 @@ void PrintHelp() {
 }
 
 // The report's parameter as VELKOR reads it: /R or -R in any case.
-bool IsReportParameter(const std::string& p) {
-  return p.size() == 2 && (p[0] == '/' || p[0] == '-') && (p[1] == 'R' || p[1] == 'r');
+bool IsSwitch(const std::string& p, char letter) {
+  return p.size() == 2 && (p[0] == '/' || p[0] == '-') && (p[1] == letter || p[1] == letter + 32);
 }
+bool IsReportParameter(const std::string& p) { return IsSwitch(p, 'R') || IsSwitch(p, 'S'); }
 
 // Writes all of a buffer; false on an error.
 bool WriteAll(int fd, const std::string& s) {
@@ -199,10 +200,15 @@ int RunCapture(const sim::Profile& profile, std::vector<std::string> params) {
 
 // The report without a terminal: what VELKOR writes to DOS handles 1 and 2
 // goes to standard output and standard error, in UTF-8 with LF.
+// With /S standard output is a file of the simulated DOS (where it is not
+// a terminal), which goes out whole at the end.
 int RunReport(const sim::Profile& profile, const std::vector<std::string>& params) {
   sim::HostClock host;
   std::unique_ptr<ReplayClock> own;
   sim::Pc pc(profile, ClockFor(host, own));
+  bool capture = false;
+  for (const std::string& p : params) capture = capture || IsSwitch(p, 'S');
+  pc.outputFile.redirected = capture && !isatty(STDOUT_FILENO);
   std::unique_ptr<sim::Replayer> replay(replayed ? new sim::Replayer(*replayed, pc) : nullptr);
   sim::replayer = replay.get();
   machine = &pc;
@@ -221,6 +227,11 @@ int RunReport(const sim::Profile& profile, const std::vector<std::string>& param
   int code = sim::RunVelkor(pc, params);
   machine = nullptr;
   sim::replayer = nullptr;
+  if (pc.outputFile.redirected && !WriteAll(STDOUT_FILENO, pc.outputFile.bytes)) {
+    std::fprintf(stderr, "velkor: Aufzeichnung nicht geschrieben (%s)\n",
+                 errno == ENOSPC ? "Datenträger voll" : "Schreibfehler");
+    return 1;
+  }
   return code < 0 ? 1 : code;
 }
 
