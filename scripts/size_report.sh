@@ -24,16 +24,18 @@ code=$(( $(word $((header + 4))) * 16 ))
 data=$(word $((header + 6)))
 segment=$(word $((header + 8)))
 bss_end=$(word $((header + 12)))
+code1=$(( $(word $((header + 16))) * 16 ))
+code2=$(( code - code1 ))
 
 printf '%s: %d bytes file (budget %d, %d%%)\n' "$(basename "$exe")" "$file_size" "$file_budget" $(( file_size * 100 / file_budget ))
 printf '  memory %d bytes (budget %d, %d%%): PSP 256, code %d, data %d, .bss %d, stack %d\n' \
   "$memory" "$memory_budget" $(( memory * 100 / memory_budget )) "$code" "$data" $(( bss_end - data )) $(( segment - bss_end ))
 printf '  data segment %d of 65536 bytes\n' "$segment"
-# All the code is in one segment; past it a second one would be needed.
-printf '  code segment %d of 65536 bytes\n' "$code"
+# The capture's code has a segment of its own (far_segment.py).
+printf '  code segments %d and %d of 65520 bytes each\n' "$code1" "$code2"
 
 if [ $check -eq 1 ] && { [ "$file_size" -ge $file_budget ] || [ "$memory" -ge $memory_budget ] ||
-                          [ "$code" -gt 65536 ]; }; then
+                          [ "$code1" -gt 65520 ] || [ "$code2" -gt 65520 ]; }; then
   echo "size_report: over budget" >&2
   exit 1
 fi
