@@ -15,7 +15,7 @@
         .word   __stack_top             // bytes of the data segment in memory
         .word   _start                  // entry offset
         .word   __bss_end               // where the stack begins (for the size report)
-        .word   too_old                 // the processor message, for a test on a 386
+        .word   too_old_message         // the processor message, for a test on a 386
         .word   __text1_paras           // the second code segment = CS + this
 
 // ---- 8086 code from here: an 8086 or 80286 must get its message ----
@@ -51,6 +51,7 @@ at_least_386:
         jmp     cpu_ok
 too_old:
         popf
+too_old_message:                        // with nothing of ours on the stack
         push    %cs
         pop     %ds
         mov     $too_old_text, %dx

@@ -1,7 +1,9 @@
 // The start-up's refusal of an 8086 or 80286, in DOSBox. DOSBox has a 386,
-// so the test runs a copy of VELKOR.EXE whose processor test goes straight
-// to the message: the layout record names where that code is, and the copy
-// differs from VELKOR.EXE in the two bytes of that jump only.
+// so the test runs a copy of VELKOR.EXE that goes straight to the message:
+// the unpacker enters the program where the layout record's entry word
+// says, and in the copy that word names the message's code, which the
+// record gives too. Everything else, the unpacker and the message's code as
+// it unpacks, is VELKOR.EXE's own.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,13 +23,13 @@ std::string AsIfOnAn8086() {
   std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto word = [&b](size_t at) { return static_cast<unsigned>(uint8_t(b.at(at)) | uint8_t(b.at(at + 1)) << 8); };
   size_t image = word(8) * 16u;
+  // Packed: DOS enters the unpacker at CS:IP 1:0, not the program's entry.
+  EXPECT_EQ(word(0x14), 0u);
+  EXPECT_EQ(word(0x16), 1u);
   unsigned entry = word(image + LAYOUT_ENTRY), message = word(image + LAYOUT_TOO_OLD);
-  // The entry pushes the flags twice; the message's code pops them once.
-  EXPECT_EQ(b.substr(image + entry, 2), "\x9C\x9C");
-  int jump = static_cast<int>(message) - static_cast<int>(entry + 3);
-  EXPECT_TRUE(jump > 0 && jump < 128) << jump;
-  b[image + entry + 1] = '\xEB';  // JMP SHORT, behind the first PUSHF
-  b[image + entry + 2] = static_cast<char>(jump);
+  EXPECT_TRUE(message > entry && message < entry + 128) << entry << " " << message;
+  b[image + LAYOUT_ENTRY] = static_cast<char>(message);
+  b[image + LAYOUT_ENTRY + 1] = static_cast<char>(message >> 8);
   return b;
 }
 
