@@ -56,19 +56,22 @@ struct Candidate {
 std::vector<uint8_t> Compress(const uint8_t* data, size_t size) {
   std::vector<std::vector<Candidate>> found(size);
   std::vector<long> head(65536, -1), previous(size, -1);
+  Candidate last = {0, 0};  // the longest match one position back
   for (size_t i = 0; i + 1 < size; ++i) {
     unsigned key = data[i] | data[i + 1] << 8;
     unsigned longest = std::min<size_t>(size - i, kMaxLength), best = 1, steps = 0;
     for (long j = head[key]; j >= 0 && i - j <= kMaxDistance && steps < 4096; j = previous[j], ++steps) {
       if (data[j + best] != data[i + best]) continue;
-      unsigned length = 0;
+      // At the same distance as there, all but its first byte match here.
+      unsigned length = i - j == last.distance && last.length > 1 ? last.length - 1 : 0;
       while (length < longest && data[j + length] == data[i + length]) ++length;
       if (length > best) {
         best = length;
         found[i].push_back({length, static_cast<unsigned>(i - j)});
-        if (length == longest) break;
+        if (length == longest || length >= 512) break;  // farther ones could hardly pay
       }
     }
+    last = found[i].empty() ? Candidate{0, 0} : found[i].back();
     previous[i] = head[key];
     head[key] = static_cast<long>(i);
   }
@@ -79,6 +82,8 @@ std::vector<uint8_t> Compress(const uint8_t* data, size_t size) {
     step[i] = {1, 0};
     unsigned from = 2;
     for (const Candidate& c : found[i]) {
+      // Past 255 bytes the longest alone: runs stay fast and lose nothing much.
+      if (c.length > 255) from = std::max(from, c.length);
       for (unsigned length = from; length <= c.length; ++length) {
         unsigned long total = MatchBits(length, c.distance) + cost[i + length];
         if (total < cost[i]) {
