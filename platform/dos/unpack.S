@@ -1,19 +1,19 @@
 // The unpacker of a packed DOS program (mz_writer --pack). It runs before
 // the program's processor test, so 8086 code only.
 //
-// The file: the 32-byte MZ header (no relocations; CS:IP 0001:0000; SS:SP
+// The file: the 32-byte MZ header (no relocations; CS:IP 0002:0000; SS:SP
 // at the end of the block; the same minimum and maximum allocation), then
 // the load image, paragraph by paragraph from the load segment:
-//   0           the program's layout record (16 bytes), as in the unpacked
-//               image, where the program's first 16 bytes stay; the size
-//               report and the tests read it from the file
-//   1           this unpacker, padded to a paragraph
-//   SOURCE      the stream (pack.h) of the image from its byte 16 on
+//   0           the program's layout record (LAYOUT_SIZE bytes), as in the
+//               unpacked image, where the program's first bytes stay; the
+//               size report and the tests read it from the file
+//   2           this unpacker (CS:IP = 2:0), padded to a paragraph
+//   SOURCE      the stream (pack.h) of the image from its byte LAYOUT_SIZE on
 // DOS allocates what the unpacked program needs (image, .bss, stack), more
 // only if unpacking in place needs it. The top of that block while this
 // runs:
 //   ... STREAM_AT  the stream, moved up    STUB_AT  this code    256-byte stack
-// Unpacking writes from load segment:0010h upwards and stays below the
+// Unpacking writes from load segment:LAYOUT_SIZE on and stays below the
 // stream bytes not yet read (mz_writer has checked that for this stream).
 // Then it enters the program at load segment:(layout record's entry) with
 // DOS's registers as it left them: DS = ES = PSP, SS:SP as DOS set them.

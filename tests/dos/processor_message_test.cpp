@@ -23,9 +23,9 @@ std::string AsIfOnAn8086() {
   std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto word = [&b](size_t at) { return static_cast<unsigned>(uint8_t(b.at(at)) | uint8_t(b.at(at + 1)) << 8); };
   size_t image = word(8) * 16u;
-  // Packed: DOS enters the unpacker at CS:IP 1:0, not the program's entry.
+  // Packed: DOS enters the unpacker behind the record, not the program's entry.
   EXPECT_EQ(word(0x14), 0u);
-  EXPECT_EQ(word(0x16), 1u);
+  EXPECT_EQ(word(0x16), (LAYOUT_SIZE + 15) / 16);
   unsigned entry = word(image + LAYOUT_ENTRY), message = word(image + LAYOUT_TOO_OLD);
   EXPECT_TRUE(message > entry && message < entry + 128) << entry << " " << message;
   b[image + LAYOUT_ENTRY] = static_cast<char>(message);

@@ -45,6 +45,7 @@ std::string Image(unsigned codeParas, unsigned dataImage, unsigned dataMemory) {
   PutWord(b, LAYOUT_ENTRY, 16);
   PutWord(b, LAYOUT_BSS_END, dataImage);
   PutWord(b, LAYOUT_TOO_OLD, 16);
+  PutWord(b, LAYOUT_TEXT2, codeParas);
   return b;
 }
 
@@ -74,9 +75,9 @@ std::string PastOneSegment() {
 }
 
 std::string Smallest() {
-  std::string b = Image(1, 2, 2);
-  b[16] = 'x';
-  b[17] = 'y';
+  std::string b = Image(2, 2, 2);
+  b[32] = 'x';
+  b[33] = 'y';
   return b;
 }
 
