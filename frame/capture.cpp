@@ -411,6 +411,11 @@ void RunCapture() {
                     "VELKOR: Eine Aufzeichnung gehört in eine Datei, etwa VELKOR /S > PC.VKS");
     Terminate(1);
   }
+  // (The host runs the program again and again in one process.)
+  written = 0;
+  staged = 0;
+  emsFrame = 0;
+  peekedCount = 0;
   DosDate date = SystemDate();
   DosTime time = SystemTime();
   uint32_t kb = PeekWord(0x0040, 0x0013);
@@ -419,7 +424,6 @@ void RunCapture() {
     Registers r = CallWithAx(0x67, 0x4100);
     if (r.AH() == 0) emsFrame = r.bx;
   }
-  peekedCount = 0;
   CaptureStage = kCapturePeeks;
   ReportPass(false);
   CaptureStage = kCaptureOff;

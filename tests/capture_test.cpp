@@ -17,12 +17,6 @@ namespace {
 
 using sim::key::kEscape;
 
-struct Recording {
-  sim::Recorder rec;
-  explicit Recording(sim::Pc& pc) : rec(pc) { sim::recorder = &rec; }
-  ~Recording() { sim::recorder = nullptr; }
-};
-
 struct Replaying {
   sim::Replayer rep;
   Replaying(const sim::Capture& c, sim::Pc& pc) : rep(c, pc) { sim::replayer = &rep; }
@@ -36,16 +30,20 @@ std::vector<std::string> Params(bool extended, bool report) {
   return p;
 }
 
-// One pass as velkor --capture makes it, through the file's bytes.
+// A capture as VELKOR /S writes it to a file of the simulated DOS (velkor
+// --capture), through the file's bytes.
+std::string CaptureBytes(vt::Session& s, const std::vector<std::string>& params) {
+  s.pc().outputFile.redirected = true;
+  std::vector<std::string> p(params);
+  p.push_back("/S");
+  EXPECT_EQ(s.Run(p), 0) << s.pc().standardError;
+  return s.pc().outputFile.bytes;
+}
+
 sim::Capture CaptureOf(const std::string& profile, bool extended) {
   vt::Session s(profile);
   s.Idle(1000);
-  std::string bytes;
-  {
-    Recording r(s.pc());
-    EXPECT_EQ(s.Run(Params(extended, true)), 0);
-    bytes = sim::EncodeCapture(r.rec.Finish());
-  }
+  std::string bytes = CaptureBytes(s, Params(extended, false));
   sim::Capture c;
   std::string error;
   EXPECT_TRUE(sim::DecodeCapture(bytes, c, error)) << error;

@@ -8,7 +8,6 @@
 
 namespace sim {
 
-Recorder* recorder = nullptr;
 Replayer* replayer = nullptr;
 
 namespace {
@@ -360,94 +359,6 @@ bool DecodeCapture(const std::string& s, Capture& c, std::string& error) {
   if (Decode(s, c, error)) return true;
   c = Capture();  // nothing of a refused file is kept
   return false;
-}
-
-// ---- recording ----
-
-Recorder::Recorder(Pc& pc) : pc_(pc), start_(pc.Raw(0), pc.Raw(0) + kMegabyte), peeked_(kMegabyte, 0) {
-  capture_.time = FormatTime(pc.Now());
-}
-
-void Recorder::BeforeCall() { before_.assign(pc_.Raw(0), pc_.Raw(0) + kMegabyte); }
-
-void Recorder::AfterCall(uint8_t kind, uint8_t number, FarAddress routine, const Registers& in,
-                         const Registers& out) {
-  CapturedCall k;
-  k.kind = kind;
-  k.number = number;
-  k.routine = routine;
-  k.in = in;
-  k.out = out;
-  const uint8_t* now = pc_.Raw(0);
-  uint32_t a = 0;
-  while (a < kMegabyte) {
-    if (now[a] == before_[a]) {
-      ++a;
-      continue;
-    }
-    // A run of changes, with gaps of a few equal bytes taken in.
-    uint32_t end = a + 1;
-    for (uint32_t probe = end; probe < kMegabyte && probe < end + 8 && end - a < 0xFFF0; ++probe)
-      if (now[probe] != before_[probe]) end = probe + 1;
-    while (end < kMegabyte && end - a < 0xFFF0) {
-      uint32_t next = end;
-      while (next < kMegabyte && next < end + 8 && now[next] == before_[next]) ++next;
-      if (next >= kMegabyte || next == end + 8) break;
-      end = next + 1;
-    }
-    k.writes.push_back(MemoryWrite{a, std::string(reinterpret_cast<const char*>(now + a), end - a)});
-    a = end;
-  }
-  capture_.calls.push_back(std::move(k));
-}
-
-void Recorder::PortWritten(uint16_t port, uint8_t value) {
-  if (port == 0x70) cmosIndex_ = value & 0x7F;
-}
-
-void Recorder::PortReadBack(uint16_t port, uint8_t value) {
-  capture_.ports.push_back(PortRead{port, port == 0x71 ? cmosIndex_ : uint8_t{0}, value});
-}
-
-Capture Recorder::Finish() {
-  Capture c = std::move(capture_);
-  const Profile& p = pc_.profile();
-  c.version = VELKOR_VERSION;
-  c.machine = "Simulierter PC: " + p.name;
-  c.detail = Utf8ToCp437(std::string(16, ' ') + p.description).substr(0, 80);
-  c.profile = p.name;
-  c.processor = p.processor;
-  // Which bytes go in: RAM up to DOS's count, the video memory, the ROMs
-  // with their signature, the system BIOS, the EMS page frame, and every
-  // other byte a page peeked; never the rest of C800h to EFFFh.
-  std::vector<uint8_t> take(peeked_);
-  auto mark = [&take](uint32_t from, uint32_t n) {
-    for (uint32_t i = from; i < from + n && i < kMegabyte; ++i) take[i] = 1;
-  };
-  uint32_t ram = (start_[0x413] | start_[0x414] << 8) * 1024u;
-  mark(0, ram < 0xA0000 ? ram : 0xA0000);
-  mark(0xB0000, 0x10000);
-  for (uint32_t a = 0xC0000; a < 0xF0000; a += 0x800)
-    if (start_[a] == 0x55 && start_[a + 1] == 0xAA) {
-      uint32_t n = start_[a + 2] ? start_[a + 2] * 512u : 512u;
-      mark(a, n);
-      a += (n - 1) & ~0x7FFu;
-    }
-  mark(0xF0000, 0x10000);
-  for (const CapturedCall& k : c.calls)
-    if (k.kind == 0 && k.number == 0x67 && k.in.AH() == 0x41 && k.out.AH() == 0)
-      mark(static_cast<uint32_t>(k.out.bx) << 4, 0x10000);
-  for (uint32_t a = 0; a < kMegabyte;) {
-    if (!take[a]) {
-      ++a;
-      continue;
-    }
-    uint32_t end = a;
-    while (end < kMegabyte && take[end]) ++end;
-    c.memory.push_back(MemoryWrite{a, std::string(reinterpret_cast<const char*>(&start_[a]), end - a)});
-    a = end;
-  }
-  return c;
 }
 
 // ---- replaying ----

@@ -1,7 +1,7 @@
-// A capture: a machine as the pages read it once, written to a file and
-// replayed later as a machine of its own (doc/capture-format.txt). The
-// recorder and the replayer are layers under the machine access
-// operations; no page knows about either.
+// A capture: a machine as the pages read it once, written to a file by
+// VELKOR /S (frame/capture.cpp) and replayed later as a machine of its own
+// (doc/capture-format.txt). The replayer is a layer under the machine
+// access operations; no page knows about it.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -58,27 +58,6 @@ DateTime CaptureTime(const Capture& c);  // the time of capture, for the clock t
 // this program can read.
 bool DecodeCapture(const std::string& bytes, Capture& c, std::string& error);
 
-// The recording layer: while one is set (recorder), the machine access
-// operations report every call, port read and peek to it.
-class Recorder {
- public:
-  explicit Recorder(Pc& pc);
-  void BeforeCall();
-  void AfterCall(uint8_t kind, uint8_t number, FarAddress routine, const Registers& in, const Registers& out);
-  void Peeked(uint32_t linear) { peeked_[linear & 0xFFFFF] = 1; }
-  void PortWritten(uint16_t port, uint8_t value);
-  void PortReadBack(uint16_t port, uint8_t value);
-  // The capture of the pass, with the memory as it was at the start.
-  Capture Finish();
-
- private:
-  Pc& pc_;
-  std::vector<uint8_t> start_, before_;
-  std::vector<uint8_t> peeked_;
-  uint8_t cmosIndex_ = 0;
-  Capture capture_;
-};
-
 // The replaying layer: memory from the capture, calls and port reads
 // answered from it; the clock, keyboard, mouse and the program's own DOS
 // services stay the live machine's.
@@ -110,7 +89,6 @@ class Replayer {
 // program's own use of DOS (its output, vectors, its end).
 bool LiveCall(uint8_t number, const Registers& in);
 
-extern Recorder* recorder;
 extern Replayer* replayer;
 
 }  // namespace sim

@@ -240,6 +240,9 @@ void InstallDosSystem(Pc& pc) {
   WriteList(pc);
   BuildArena(pc);
   pc.Store16(kCurrentPsp, pc.profile().arena.programPsp);
+  // The program's buffer in its own block, as in VELKOR.EXE's data: 4 KB
+  // behind its PSP, where nothing of DOS's or the PSP's lies.
+  pc.SetScratch(FarAddress{static_cast<uint16_t>(pc.profile().arena.programPsp + 0x100), 0});
 
   ListLayout layout = LayoutFor(Version(pc));
   // A drive letter that DOS has a device for.

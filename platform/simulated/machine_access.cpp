@@ -13,7 +13,6 @@ uint8_t CaptureStage = kCaptureOff;
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   if ((static_cast<uint32_t>(segment) << 4) + offset > 0xFFFFF) ++current->readsPastMegabyte;
-  if (sim::recorder) sim::recorder->Peeked(Pc::Linear(segment, offset));
   if (CaptureStage == kCapturePeeks) CapturePeeked(segment, offset, 1);
   uint8_t value = current->Read8(Pc::Linear(segment, offset));
   current->AfterProgramRead();
@@ -101,7 +100,6 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
 
 uint8_t PortIn(uint16_t port) {
   uint8_t v = sim::replayer ? sim::replayer->In(port) : current->In(port);
-  if (sim::recorder) sim::recorder->PortReadBack(port, v);
   if (CaptureStage) CapturePortIn(port, v);
   return v;
 }
@@ -109,25 +107,21 @@ uint8_t PortIn(uint16_t port) {
 void PortOut(uint16_t port, uint8_t value) {
   if (CaptureStage) CapturePortOut(port, value);
   if (sim::replayer) return sim::replayer->Out(port, value);
-  if (sim::recorder) sim::recorder->PortWritten(port, value);
   current->Out(port, value);
 }
 
 namespace {
 
 // Every call of the program passes here: to the capture being replayed, or
-// to the PC, seen by the recorder. A call the capture does not hold comes
+// to the PC. A call the capture does not hold comes
 // back with the carry flag set, as a service that does not exist.
 void Call(uint8_t kind, uint8_t number, FarAddress routine, Registers& regs, bool asProgram) {
   Registers in = regs;
   if (sim::replayer) {
     if (!sim::replayer->Call(kind, number, routine, regs, asProgram)) regs.flags |= Registers::kCarryFlag;
   } else {
-    bool record = sim::recorder && !(kind == 0 && sim::LiveCall(number, regs));
-    if (record) sim::recorder->BeforeCall();
     if (kind == 0) current->Interrupt(number, regs, asProgram);
     else current->FarCall(routine, regs);
-    if (record) sim::recorder->AfterCall(kind, number, routine, in, regs);
   }
   // As VELKOR.EXE's gate, which the exec of DOS 2 and page P bypass.
   if (CaptureStage && !asProgram) CaptureCall(CallSeen{kind, number, routine, in, regs});

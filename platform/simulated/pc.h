@@ -161,7 +161,7 @@ class Pc {
 
   const Profile& profile() const { return profile_; }
   // The program's buffer for the services' records: 512 bytes and the 64
-  // of its own writes, before the DOS services' routines at 0060h:0400h.
+  // of its own writes (the simulated DOS puts it into the program's block).
   FarAddress scratch() const { return scratch_; }
   void SetScratch(FarAddress at) { scratch_ = at; }
   uint16_t VideoSegment();

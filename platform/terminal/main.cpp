@@ -171,31 +171,16 @@ bool ReadCaptureFile(const std::string& name, sim::Capture& c) {
   return false;
 }
 
-// --capture: one pass over the pages as the report makes it, recorded;
-// the capture goes to standard output.
+// --capture: VELKOR's own /S on the simulated PC (the capture written by
+// the program through its DOS, as on a real one).
+int RunReport(const sim::Profile& profile, const std::vector<std::string>& params);
 int RunCapture(const sim::Profile& profile, std::vector<std::string> params) {
   if (isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "velkor: eine Aufzeichnung ist binär; bitte in eine Datei umleiten (velkor --capture > PC.VKS)\n");
     return 1;
   }
-  sim::HostClock clock;
-  sim::Pc pc(profile, clock);
-  pc.handleWriter = [](uint16_t, const uint8_t*, uint16_t count) -> int { return count; };
-  params.push_back("/R");
-  sim::Recorder rec(pc);
-  sim::recorder = &rec;
-  int code = sim::RunVelkor(pc, params);
-  sim::recorder = nullptr;
-  if (code != 0) {
-    std::fprintf(stderr, "velkor: der Durchgang für die Aufzeichnung endete mit Code %d\n", code);
-    return 1;
-  }
-  if (!WriteAll(STDOUT_FILENO, sim::EncodeCapture(rec.Finish()))) {
-    std::fprintf(stderr, "velkor: Aufzeichnung nicht geschrieben (%s)\n",
-                 errno == ENOSPC ? "Datenträger voll" : "Schreibfehler");
-    return 1;
-  }
-  return 0;
+  params.push_back("/S");
+  return RunReport(profile, params);
 }
 
 // The report without a terminal: what VELKOR writes to DOS handles 1 and 2
