@@ -144,7 +144,12 @@ extern "C" void ProgramMain(const uint8_t*, uint8_t) {
   Transfer(0x4000, exe, header, sizeof header);
   Close(exe);
 
-  uint32_t before = PeekWord(0x40, 0x6C);
+  // Right after a tick, so that TICKS (for bench/dos_unpack.sh) is the
+  // load and the unpacking, to within one tick less.
+  uint16_t before = PeekWord(0x40, 0x6C);
+  while (PeekWord(0x40, 0x6C) == before) {
+  }
+  before = PeekWord(0x40, 0x6C);
   ExecBlock block = {0, Offset(tail), DataSegment(), 0x5C, PspSegment(), 0x6C, PspSegment()};
   r = Dos(0x4B00);
   r.dx = Offset("PACKED.EXE");
