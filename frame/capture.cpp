@@ -32,7 +32,8 @@ uint32_t count;     // the calls or ports of the section being written
 // file is known, for the lengths written afterwards ---
 
 uint32_t written;  // bytes DOS took
-uint8_t staged;
+uint8_t stage[kStagingSize];  // what goes out next, gathered here
+uint16_t staged;
 
 [[noreturn]] void WriteFailed() {
   CaptureStage = kCaptureOff;
@@ -70,15 +71,29 @@ FarAddress Staging() {
 }
 
 void Flush() {
+  if (staged == 0) return;
   FarAddress s = Staging();
+  PokeBytes(static_cast<uint32_t>(s.segment) << 16 | s.offset, stage, staged);
   WriteFar(s.segment, s.offset, staged);
   staged = 0;
 }
 
 void Put8(uint8_t v) {
   if (staged == kStagingSize) Flush();
-  FarAddress s = Staging();
-  PokeByte(s.segment, static_cast<uint16_t>(s.offset + staged++), v);
+  stage[staged++] = v;
+}
+
+// count bytes of far memory as they are.
+void PutFar(uint16_t segment, uint16_t offset, uint16_t count) {
+  while (count > 0) {
+    if (staged == kStagingSize) Flush();
+    uint16_t room = static_cast<uint16_t>(kStagingSize - staged);
+    uint16_t n = count < room ? count : room;
+    PeekInto(static_cast<uint32_t>(segment) << 16 | offset, stage + staged, n);
+    staged = static_cast<uint16_t>(staged + n);
+    offset = static_cast<uint16_t>(offset + n);
+    count = static_cast<uint16_t>(count - n);
+  }
 }
 
 void Put16(uint16_t v) {
@@ -235,30 +250,36 @@ void PutProcessor() {
 // --- memory: runs of equal bytes packed, the rest as it is ---
 
 void PackChunk(uint16_t segment, uint16_t offset, uint16_t n) {
+  uint16_t same = 0;  // bytes known equal from offset on
   while (n > 0) {
+    if (same >= 3) {
+      // A long run goes out in runs of 130 without another look.
+      uint16_t k = same < 130 ? same : 130;
+      Put8(static_cast<uint8_t>(0x7D + k));
+      Put8(PeekByte(segment, offset));
+      offset = static_cast<uint16_t>(offset + k);
+      n = static_cast<uint16_t>(n - k);
+      same = static_cast<uint16_t>(same - k);
+      continue;
+    }
     uint16_t plain = TripleAt(segment, offset, n);
     while (plain > 0) {
       uint16_t k = plain < 128 ? plain : 128;
       Put8(static_cast<uint8_t>(k - 1));
-      Flush();
-      WriteFar(segment, offset, k);
+      PutFar(segment, offset, k);
       offset = static_cast<uint16_t>(offset + k);
       n = static_cast<uint16_t>(n - k);
       plain = static_cast<uint16_t>(plain - k);
     }
     if (n == 0) break;
-    uint16_t same = SameBytes(segment, offset, n < 130 ? n : 130);
-    uint8_t value = PeekByte(segment, offset);
+    same = SameBytes(segment, offset, n);
     if (same < 3) {  // changed since it was looked at (the clock, the screen)
       Put8(0);
-      Put8(value);
-      same = 1;
-    } else {
-      Put8(static_cast<uint8_t>(0x7D + same));
-      Put8(value);
+      Put8(PeekByte(segment, offset));
+      offset = static_cast<uint16_t>(offset + 1);
+      n = static_cast<uint16_t>(n - 1);
+      same = 0;
     }
-    offset = static_cast<uint16_t>(offset + same);
-    n = static_cast<uint16_t>(n - same);
   }
 }
 

@@ -11,6 +11,10 @@ void CallAxBx(uint8_t number, uint16_t ax, uint16_t bx) {
   CallInterrupt(number, r);
 }
 
+void PeekInto(uint32_t from, uint8_t* to, uint16_t count) {
+  PeekBytes(static_cast<uint16_t>(from >> 16), static_cast<uint16_t>(from), to, count);
+}
+
 FarAddress GetVector(uint8_t number) {
   Registers r = CallWithAx(0x21, static_cast<uint16_t>(0x3500 | number));
   FarAddress a = {r.es, r.bx};

@@ -111,7 +111,7 @@ void CallFar(FarAddress routine, Registers& regs);
 // kStagingSize more bytes follow, for what the program itself writes out
 // through DOS while a service's record must stay as it is.
 const uint16_t kScratchSize = 512;  // a VBE 2.0 information block
-const uint16_t kStagingSize = 64;
+const uint16_t kStagingSize = 256;
 FarAddress ScratchArea();
 
 // Runs in far memory, for a capture's packing (each machine its fastest
@@ -120,6 +120,9 @@ FarAddress ScratchArea();
 // among them three equal bytes in a row first begin, count when nowhere.
 // Neither reads past count bytes or past the segment's end.
 uint16_t SameBytes(uint16_t segment, uint16_t offset, uint16_t count);
+// count bytes of VELKOR's own memory into far memory at to (segment in the
+// high word, offset in the low).
+void PokeBytes(uint32_t to, const uint8_t* from, uint16_t count);
 uint16_t TripleAt(uint16_t segment, uint16_t offset, uint16_t count);
 
 // Holds the machine's interrupts off around a read-modify-write; the token
@@ -169,6 +172,9 @@ uint8_t MakeCells(uint16_t* cells, const uint8_t* chars, uint8_t count, uint8_t 
 // --- built on the operations above, the same on every machine ---
 
 void CallDos(Registers& regs);
+// PeekBytes with the far address in one double word (segment high), for
+// code that passes three arguments at most (the capture's, far_segment.py).
+void PeekInto(uint32_t from, uint8_t* to, uint16_t count);
 // A call with AX and BX set, every other register zero.
 void CallAxBx(uint8_t number, uint16_t ax, uint16_t bx);
 FarAddress GetVector(uint8_t number);

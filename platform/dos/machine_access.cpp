@@ -250,23 +250,53 @@ void PortOut(uint16_t port, uint8_t value) {
   asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
 }
 
+void PokeBytes(uint32_t to, const uint8_t* from, uint16_t count) {
+  // REP MOVSB with ES on the target for the moment.
+  uint16_t offset = static_cast<uint16_t>(to);
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "rep movsb\n\t"
+      "popw %%es"
+      : "+S"(from), "+D"(offset), "+c"(count)
+      : "r"(static_cast<uint16_t>(to >> 16))
+      : "memory");
+}
+
 uint16_t SameBytes(uint16_t segment, uint16_t offset, uint16_t count) {
-  // REPE SCASB against the first byte, ES on the segment for the moment.
+  // REPE SCASD against the first byte four times over, then REPE SCASB
+  // from the double word that differs (a REP step costs the same for four
+  // bytes as for one). ES on the segment for the moment.
   if (count == 0) return 0;
-  uint16_t left = count;
+  uint16_t start = offset;
   asm volatile(
       "pushw %%es\n\t"
       "movw %w2, %%es\n\t"
       "movb %%es:(%%di), %%al\n\t"
-      "repe scasb\n\t"
+      "movb %%al, %%ah\n\t"
+      "movw %%ax, %%dx\n\t"
+      "shll $16, %%eax\n\t"
+      "movw %%dx, %%ax\n\t"
+      "movw %%cx, %%dx\n\t"
+      "shrw $2, %%cx\n\t"
+      "jcxz 1f\n\t"
+      "repe scasl\n\t"
       "je 1f\n\t"
-      "incw %%cx\n"
+      "subw $4, %%di\n"
       "1:\n\t"
+      "movw %w3, %%cx\n\t"
+      "subw %%di, %%cx\n\t"
+      "addw %%dx, %%cx\n\t"
+      "jcxz 2f\n\t"
+      "repe scasb\n\t"
+      "je 2f\n\t"
+      "decw %%di\n"
+      "2:\n\t"
       "popw %%es"
-      : "+c"(left), "+D"(offset)
-      : "r"(segment)
-      : "eax", "memory", "cc");
-  return static_cast<uint16_t>(count - left);
+      : "+D"(offset), "+c"(count)
+      : "r"(segment), "r"(start)
+      : "eax", "edx", "memory", "cc");
+  return static_cast<uint16_t>(offset - start);
 }
 
 uint16_t TripleAt(uint16_t segment, uint16_t offset, uint16_t count) {

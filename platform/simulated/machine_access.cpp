@@ -144,6 +144,11 @@ bool CallAnswered(uint8_t number, const Registers& regs) {
 void CallFar(FarAddress routine, Registers& regs) { Call(1, 0, routine, regs, false); }
 FarAddress ScratchArea() { return current->scratch(); }
 
+void PokeBytes(uint32_t to, const uint8_t* from, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i)
+    PokeByte(static_cast<uint16_t>(to >> 16), static_cast<uint16_t>(to + i), from[i]);
+}
+
 uint16_t SameBytes(uint16_t segment, uint16_t offset, uint16_t count) {
   uint8_t first = current->Read8(Pc::Linear(segment, offset));
   uint16_t n = 0;
