@@ -300,3 +300,100 @@ TEST(CaptureReplay, PagePAnswersOnlyCapturedCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// VELKOR /S itself: where standard output is no file, where the disk
+// fills, where a break comes, and the switch as the others are read.
+struct Outcome {
+  int code;
+  std::string file, errors;
+  vt::Snapshot screen;
+};
+
+// One capture run; room limits the file (a disk that fills up), breakAt
+// raises Ctrl-Break at that DOS call of the run (0: none).
+Outcome CaptureRun(const std::vector<std::string>& params, bool toFile, uint32_t room, int breakAt) {
+  vt::Session s("vga-at");
+  s.pc().outputFile.redirected = toFile;
+  s.pc().outputFile.room = room;
+  int calls = 0;
+  auto check = s.pc().dosBreakCheck;
+  s.pc().dosBreakCheck = [&](uint8_t ah) {
+    if (++calls == breakAt) s.pc().breakRequested = true;
+    check(ah);
+  };
+  int code = s.Run(params);
+  return Outcome{code, s.pc().outputFile.bytes, s.pc().standardError, s.final()};
+}
+
+bool Reads(const std::string& bytes) {
+  sim::Capture c;
+  std::string error;
+  return sim::DecodeCapture(bytes, c, error);
+}
+
+// The screen as DOS left it: VELKOR draws nothing while it captures.
+void ExpectScreenUntouched(const vt::Snapshot& f) {
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(f.Trimmed(row), "") << "row " << row << "\n" << f.Dump();
+}
+
+TEST(CaptureWriter, TheSwitchInAnyCaseAndPlaceWritesAFileTheReplayReads) {
+  for (const std::vector<std::string>& params :
+       std::vector<std::vector<std::string>>{{"/S"}, {"/s"}, {"-S"}, {"/X", "-s"}, {"/s", "/D"}}) {
+    Outcome o = CaptureRun(params, true, 0xFFFFFFFF, 0);
+    EXPECT_EQ(o.code, 0) << params[0];
+    EXPECT_EQ(o.errors, "");
+    EXPECT_TRUE(Reads(o.file)) << params[0];
+    ExpectScreenUntouched(o.screen);
+  }
+}
+
+TEST(CaptureWriter, StandardOutputThatIsADeviceIsRefused) {
+  Outcome o = CaptureRun({"/S"}, false, 0xFFFFFFFF, 0);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.errors, "VELKOR: Eine Aufzeichnung geh\x94rt in eine Datei, etwa VELKOR /S > PC.VKS\r\n");
+  EXPECT_EQ(o.file, "");
+  ExpectScreenUntouched(o.screen);
+}
+
+// DOS takes fewer bytes than asked on a full disk, without an error: at
+// every place of the file the run ends with code 1 and its message, and
+// what was written is no capture.
+TEST(CaptureWriter, AFullDiskAnywhereEndsWithCodeOne) {
+  size_t whole = CaptureRun({"/S"}, true, 0xFFFFFFFF, 0).file.size();
+  ASSERT_GT(whole, 4000u);
+  for (uint32_t room : {0u, 10u, 200u, 3000u, static_cast<uint32_t>(whole / 2), static_cast<uint32_t>(whole - 8),
+                        static_cast<uint32_t>(whole - 1)}) {
+    Outcome o = CaptureRun({"/S"}, true, room, 0);
+    EXPECT_EQ(o.code, 1) << room;
+    EXPECT_EQ(o.errors, "VELKOR: Die Aufzeichnung konnte nicht geschrieben werden.\r\n") << room;
+    EXPECT_LE(o.file.size(), room);
+    EXPECT_FALSE(Reads(o.file)) << room;
+  }
+  EXPECT_EQ(CaptureRun({"/S"}, true, static_cast<uint32_t>(whole), 0).code, 0) << "exactly room enough";
+}
+
+// A break in the pages' pass, while memory goes out, in the calls' or the
+// ports' pass: code 255, and the file is refused.
+TEST(CaptureWriter, ABreakEndsWithCode255AndAFileNoReplayTakes) {
+  int calls = 0;
+  {
+    vt::Session s("vga-at");
+    s.pc().outputFile.redirected = true;
+    auto check = s.pc().dosBreakCheck;
+    s.pc().dosBreakCheck = [&](uint8_t ah) {
+      ++calls;
+      check(ah);
+    };
+    ASSERT_EQ(s.Run({"/S"}), 0);
+  }
+  ASSERT_GT(calls, 40);
+  for (int at : {2, calls / 5, calls / 2, calls * 4 / 5, calls - 2}) {
+    Outcome o = CaptureRun({"/S"}, true, 0xFFFFFFFF, at);
+    EXPECT_EQ(o.code, 255) << at << " of " << calls;
+    EXPECT_FALSE(Reads(o.file)) << at;
+  }
+}
+
+}  // namespace
