@@ -81,17 +81,26 @@ std::string Smallest() {
   return b;
 }
 
-// The EXE mz_writer --pack makes of an image.
-std::string Packed(const std::string& image) {
+// mz_writer --pack on an image: its exit status, the EXE, what it said.
+struct Writer {
+  int status;
+  std::string exe, errors;
+};
+Writer Pack(const std::string& image) {
   fs::path dir = fs::temp_directory_path() / ("velkor-unpack-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "image.bin", std::ios::binary) << image;
   std::string command = std::string(MZ_WRITER) + " --pack " + UNPACK_BIN + " " + (dir / "image.bin").string() +
-                        " " + (dir / "image.exe").string();
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::string exe = ReadAll(dir / "image.exe");
+                        " " + (dir / "image.exe").string() + " 2> " + (dir / "errors.txt").string();
+  Writer w{std::system(command.c_str()), ReadAll(dir / "image.exe"), ReadAll(dir / "errors.txt")};
   fs::remove_all(dir);
-  return exe;
+  return w;
+}
+
+std::string Packed(const std::string& image) {
+  Writer w = Pack(image);
+  EXPECT_EQ(w.status, 0) << w.errors;
+  return w.exe;
 }
 
 std::map<std::string, unsigned long> Result(const std::string& text) {
@@ -162,5 +171,26 @@ TEST_P(DosboxUnpack, LeavesTheFlatImageAndDosRegisters) {
 
 INSTANTIATE_TEST_SUITE_P(Images, DosboxUnpack, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// What the unpacker could not take fails the build, and no EXE is written.
+TEST(MzWriterPack, RefusesWhatTheUnpackerCannotTake) {
+  std::string large = Image(0xFFF, 8000, 8000);
+  for (size_t i = LAYOUT_SIZE; i < large.size(); ++i) large[i] = Random();
+  std::string unmarked = Smallest();
+  unmarked[0] = 'X';
+  const struct {
+    std::string image;
+    const char* error;
+  } cases[] = {
+      {large, "mz_writer: packed image beyond one segment\n"},
+      {unmarked, "mz_writer: no layout record at the image start\n"},
+  };
+  for (const auto& c : cases) {
+    Writer w = Pack(c.image);
+    EXPECT_NE(w.status, 0) << c.error;
+    EXPECT_EQ(w.errors, c.error);
+    EXPECT_EQ(w.exe, "") << c.error;
+  }
+}
 
 }  // namespace
