@@ -208,6 +208,12 @@ void PutHead(const DosDate& d, const DosTime& t) {
   PutText(HexWord(s.segment));
   Put8(':');
   PutText(HexWord(s.offset));
+  // The program's PSP, where a replay's program goes.
+  PutString("\r\nProgramm: ");
+  Registers r = ZeroRegisters();
+  r.ax = 0x5100;
+  OwnCall(r);
+  PutText(HexWord(r.bx));
   PutString("\r\n\r\n");
 }
 

@@ -128,7 +128,12 @@ std::string EncodeCapture(const Capture& c) {
   out += "Beschreibung: " + c.detail + "\r\n";
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "Puffer: %04X:%04X\r\n", c.scratch.segment, c.scratch.offset);
-  out += "Profil: " + c.profile + "\r\n" + buffer + "\r\n";
+  out += "Profil: " + c.profile + "\r\n" + buffer;
+  if (c.program) {
+    std::snprintf(buffer, sizeof buffer, "Programm: %04X\r\n", c.program);
+    out += buffer;
+  }
+  out += "\r\n";
   auto section = [&out](const char* tag, const std::string& body) {
     out.append(tag, 4);
     Put32(out, static_cast<uint32_t>(body.size()));
@@ -247,6 +252,9 @@ bool Decode(const std::string& s, Capture& c, std::string& error) {
   if (field("Puffer: ", buffer) && buffer.size() == 9 &&
       std::sscanf(buffer.c_str(), "%4x:%4x%c", &segment, &offset, &end) == 2)
     c.scratch = FarAddress{static_cast<uint16_t>(segment), static_cast<uint16_t>(offset)};
+  std::string program;
+  if (field("Programm: ", program) && program.size() == 4 && std::sscanf(program.c_str(), "%4x%c", &segment, &end) == 1)
+    c.program = static_cast<uint16_t>(segment);
   auto name = [](std::string t) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;

@@ -45,6 +45,7 @@ struct Capture {
   std::string detail;    // the line below it
   std::string profile;   // a simulated machine's name, else empty
   FarAddress scratch{0x0060, 0x0000};  // the program's buffer for the services' records
+  uint16_t program = 0;  // the capturing program's PSP, 0 where the file does not say
   ProcessorProfile processor;
   std::vector<MemoryWrite> memory;  // the regions, at the start of the pass
   std::vector<CapturedCall> calls;

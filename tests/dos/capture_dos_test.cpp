@@ -71,6 +71,10 @@ TEST(CaptureOnDos, WritesACaptureOfThePcWithItsHeadAndEndsWithCodeZero) {
   EXPECT_EQ(c.version, "2.02");
   EXPECT_EQ(c.processor.cls, kCpuCpuid) << "DOSBox's 486 answers CPUID";
   EXPECT_NE(c.scratch.segment, 0x0060) << "VELKOR.EXE's own buffer";
+  EXPECT_GT(c.scratch.segment, c.program) << "the buffer in the program's block";
+  // The program's PSP, as the captured RAM holds it: INT 20h at its start.
+  ASSERT_FALSE(c.memory.empty());
+  EXPECT_EQ(c.memory[0].bytes.substr(c.program * 16u, 2), "\xCD\x20") << std::hex << c.program;
   // RAM, video memory, the VGA's ROM and the BIOS, nothing else of the
   // adapter area but what the pages read there.
   bool ram = false, video = false, vgaRom = false, bios = false;
