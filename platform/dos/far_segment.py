@@ -49,6 +49,19 @@ def main():
     bad = addressed & called
     if bad:
         sys.exit("far_segment: a function's address taken across the segments: " + ", ".join(sorted(bad)))
+    # Every argument in a register: three at most, none a structure by value
+    # (a structure returned takes a register too; the callers keep to two
+    # arguments then, which the names cannot show).
+    crossing = sorted(called | defined_global)
+    names = run("c++filt", *crossing).splitlines() if crossing else []
+    for sym, name in zip(crossing, names):
+        if "(" not in name:
+            continue
+        params = name[name.index("(") + 1:name.rindex(")")]
+        parts = [x.strip() for x in params.split(",")] if params.strip() not in ("", "void") else []
+        by_value = [x for x in parts if x[:1].isupper() and not x.endswith(("&", "*"))]
+        if len(parts) > 3 or by_value:
+            sys.exit(f"far_segment: {name} cannot cross the segments: arguments on the stack")
     args = ["objcopy", "--remove-section", ".group"]
     for sym in sorted(weak):
         args += ["--localize-symbol", sym]
