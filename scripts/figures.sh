@@ -14,5 +14,8 @@ echo
 echo "VELKOR.EXE in DOSBox; every table page and the dump viewer J beside CALIB.EXE, the least machine work of their cycle (goal: within 3 times)"
 bench/dos_cycles.sh 12
 echo
+echo "VELKOR.EXE /S in DOSBox: the capture's machine time and size"
+bench/capture_time.sh
+echo
 # Soak: page A of the simulated PC for 100 000 cycles, memory before and after.
 build/bench/velkor_soak a 100000

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/simulated/addresses.h"
 #include "platform/simulated/cp437.h"
 #include "platform/simulated/pc.h"
 
@@ -396,10 +397,18 @@ Replayer::Key Replayer::KeyOf(uint8_t kind, uint8_t number, FarAddress routine, 
 
 Replayer::Replayer(const Capture& c, Pc& pc) : capture_(c), pc_(pc) {
   pc.SetScratch(c.scratch);
+  const uint8_t* psp = pc.Raw(dosvar::kCurrentPsp);
+  programPsp_ = static_cast<uint16_t>(psp[0] | psp[1] << 8);
   for (int n = 0; n < 256; ++n) liveVectors_.push_back(pc.Vector(static_cast<uint8_t>(n)));
   // What the capture does not hold reads as an empty bus.
   std::memset(pc.Raw(0), 0xFF, kMegabyte);
   for (const MemoryWrite& m : capture_.memory) pc.StoreBytes(m.address, m.bytes.data(), m.bytes.size());
+  // The program runs in the capturing program's PSP: named in the head, or
+  // where a simulated PC's DOS keeps it, which is where this one does. A
+  // real PC's DOS keeps it elsewhere: without the head's line the bytes
+  // here are anything, and the PSP stays the machine underneath's.
+  if (capture_.program) programPsp_ = capture_.program;
+  else if (!capture_.profile.empty()) programPsp_ = static_cast<uint16_t>(psp[0] | psp[1] << 8);
   // ROM where the capture has the system BIOS and the ROMs with their
   // signature; the rest takes writes, as a machine's own RAM would.
   pc.ClearRom();

@@ -72,6 +72,10 @@ class Replayer {
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
   const Capture& capture() const { return capture_; }
+  // The PSP the program runs in: the capturing program's where the file
+  // names it or a simulated PC's DOS holds it, else the one the machine
+  // underneath gave it.
+  uint16_t programPsp() const { return programPsp_; }
   uint64_t notCaptured = 0;  // calls refused
 
  private:
@@ -84,6 +88,7 @@ class Replayer {
   std::map<Key, std::pair<std::vector<const CapturedCall*>, size_t>> calls_;
   std::map<uint32_t, std::pair<std::vector<uint8_t>, size_t>> ports_;
   uint8_t cmosIndex_ = 0;
+  uint16_t programPsp_ = 0;
 };
 
 // Calls that stay live on a replayed machine: time, keys, mouse, and the

@@ -2,6 +2,7 @@
 // the program's start (EXEC saves them in its PSP) and its end (function
 // 4Ch puts them back from there, as every DOS does).
 #include "platform/simulated/addresses.h"
+#include "platform/simulated/capture.h"
 #include "platform/simulated/pc.h"
 #include "platform/simulated/run.h"
 
@@ -12,9 +13,11 @@ namespace {
 // handler, 12h critical error handler.
 const uint8_t kSavedVectors[][2] = {{0x22, 0x0A}, {0x23, 0x0E}, {0x24, 0x12}};
 
-uint32_t CurrentPsp(Pc& pc) { return Pc::Linear(pc.Read16(dosvar::kCurrentPsp), 0); }
+uint32_t CurrentPsp(Pc& pc) { return Pc::Linear(ProgramPsp(pc), 0); }
 
 }  // namespace
+
+uint16_t ProgramPsp(Pc& pc) { return replayer ? replayer->programPsp() : pc.Read16(dosvar::kCurrentPsp); }
 
 void EndProgram(Pc& pc, uint8_t code) {
   uint32_t psp = CurrentPsp(pc);

@@ -216,6 +216,9 @@ void WriteConsole(Pc& pc, uint16_t handle, const uint8_t* data, uint16_t count);
 // back from there and leaves the program with the code.
 void StartProgram(Pc& pc);
 [[noreturn]] void EndProgram(Pc& pc, uint8_t code);
+// The running program's PSP segment: DOS's current one, on a replay the
+// replayer's (a real PC's DOS keeps its own elsewhere).
+uint16_t ProgramPsp(Pc& pc);
 
 // Device families: each installs its services on a new PC.
 void InstallVideoBios(Pc& pc);

@@ -31,7 +31,7 @@ struct Hooks {
 
 void HookVectors(Pc& pc) {
   StartProgram(pc);
-  uint16_t code = static_cast<uint16_t>(pc.Read16(dosvar::kCurrentPsp) + 0x10);
+  uint16_t code = static_cast<uint16_t>(ProgramPsp(pc) + 0x10);
   FarAddress ctrlBreak{code, 0x0000}, dosBreak{code, 0x0004};
   pc.Serve(ctrlBreak, [](Registers&) { hooks.ctrlBreak = true; });
   pc.Serve(dosBreak, [](Registers&) { BreakTermination(); });
