@@ -86,7 +86,9 @@ void RunCalls(const std::vector<const vt::TypedCall*>& calls, size_t perRun, con
               const char* machine = "svga_s3") {
   for (const auto& runs : Split(calls, perRun, psp).sessions) {
     vt::DosboxSession s(machine);
-    s.PaintScreen(kStartColours).TimeLimit(90);
+    // Only against a hang: a run of twenty calls takes 8 s alone and went
+    // past 90 s once with every test in parallel.
+    s.PaintScreen(kStartColours).TimeLimit(240);
     for (size_t r = 0; r < runs.size(); ++r) {
       if (r > 0) s.NextRun();
       s.Keys("p").Idle().Keys("h").Idle().Snap();
