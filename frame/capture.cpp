@@ -120,8 +120,11 @@ void PutDigits(uint32_t v, uint8_t width) { PutText(DecimalDigits(v, width)); }
 
 uint32_t Position() { return written + staged; }
 
-// Function 42h: from the start (0) or from the end (2).
-void Seek(uint8_t from, uint32_t at) {
+uint32_t origin;  // where the file stood when the capture began (>> appends)
+
+// Function 42h: from the start (0), from here (1) or from the end (2);
+// where it went.
+uint32_t Seek(uint8_t from, uint32_t at) {
   Registers r = ZeroRegisters();
   r.ax = static_cast<uint16_t>(0x4200 | from);
   r.bx = kStandardOutput;
@@ -129,13 +132,14 @@ void Seek(uint8_t from, uint32_t at) {
   r.dx = static_cast<uint16_t>(at);
   OwnCall(r);
   if (r.Carry()) WriteFailed();
+  return static_cast<uint32_t>(r.dx) << 16 | r.ax;
 }
 
 // A length or a count not known when its place went out.
 void Patch(uint32_t at, uint32_t value, uint8_t bytes) {
   Flush();
   uint32_t end = written;
-  Seek(0, at);
+  Seek(0, origin + at);
   written = at;
   for (uint8_t i = 0; i < bytes; ++i, value >>= 8) Put8(static_cast<uint8_t>(value));
   Flush();
@@ -441,6 +445,7 @@ void RunCapture() {
   // (The host runs the program again and again in one process.)
   written = 0;
   staged = 0;
+  origin = Seek(1, 0);
   emsFrame = 0;
   peekedCount = 0;
   DosDate date = SystemDate();

@@ -374,6 +374,20 @@ TEST(CaptureWriter, AFullDiskAnywhereEndsWithCodeOne) {
   EXPECT_EQ(CaptureRun({"/S"}, true, static_cast<uint32_t>(whole), 0).code, 0) << "exactly room enough";
 }
 
+// VELKOR /S >> FILE: the capture goes behind what the file held, and its
+// lengths land in it, not in the old bytes.
+TEST(CaptureWriter, AnAppendLeavesWhatTheFileHeld) {
+  vt::Session s("vga-at");
+  const std::string before = "Notizen zum PC\r\n";
+  s.pc().outputFile.redirected = true;
+  s.pc().outputFile.bytes = before;
+  s.pc().outputFile.at = static_cast<uint32_t>(before.size());
+  ASSERT_EQ(s.Run({"/S"}), 0);
+  const std::string& file = s.pc().outputFile.bytes;
+  EXPECT_EQ(file.substr(0, before.size()), before);
+  EXPECT_TRUE(Reads(file.substr(before.size())));
+}
+
 // A break in the pages' pass, while memory goes out, in the calls' or the
 // ports' pass: code 255, and the file is refused.
 TEST(CaptureWriter, ABreakEndsWithCode255AndAFileNoReplayTakes) {

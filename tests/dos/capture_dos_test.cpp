@@ -108,6 +108,18 @@ TEST(CaptureOnDos, TheMessageOfTheRefusalIsOnTheScreenAndNothingElse) {
   EXPECT_EQ(f.Trimmed(1).find("VELKOR V"), std::string::npos) << "no screen of VELKOR's";
 }
 
+// VELKOR /S >> FILE appends: the old lines stay, the capture follows them.
+TEST(CaptureOnDos, AnAppendLeavesWhatTheFileHeld) {
+  const std::string before = "Notizen zum PC\r\n";
+  auto files = vt::RunDosCommands({{"VELKOR.EXE", Exe()}, {"PC.VKS", before}}, "VELKOR /S >> PC.VKS\n");
+  std::string file = Find(files, "PC.VKS");
+  ASSERT_GT(file.size(), before.size());
+  EXPECT_EQ(file.substr(0, before.size()), before);
+  sim::Capture c;
+  std::string error;
+  EXPECT_TRUE(sim::DecodeCapture(file.substr(before.size()), c, error)) << error;
+}
+
 // DOS takes fewer bytes than asked, without an error, where the disk is
 // full: code 1, and what is there is no capture.
 TEST(CaptureOnDos, ADiskThatFillsUpEndsWithCodeOne) {
