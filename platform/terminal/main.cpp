@@ -270,8 +270,10 @@ int main(int argc, char** argv) {
     if (a == "--machine" || a.rfind("--machine=", 0) == 0) {
       std::string name = a == "--machine" ? (i + 1 < argc ? argv[++i] : "") : a.substr(10);
       profile = sim::FindProfile(name);
-      if (!profile && access(name.c_str(), F_OK) == 0) {
-        // A capture: the machine it names gives the live parts.
+      // A file (there, or named as one: a path or an extension) is a capture;
+      // the machine it names gives the live parts.
+      bool named = access(name.c_str(), F_OK) == 0 || name.find_first_of("/.") != std::string::npos;
+      if (!profile && named) {
         if (!ReadCaptureFile(name, file)) return 1;
         replayed = &file;
         profile = sim::FindProfile(file.profile);

@@ -84,6 +84,11 @@ for name, data in bad.items():
         check(label + " exit code", p.returncode == 1, p.returncode)
         check(label + " one line", err.count("\n") == 1 and err.startswith("velkor: " + path + ": "), repr(err))
         check(label + " no output", p.stdout == b"", p.stdout[:80])
+# A file that is not there, named as a file: its own line, not an unknown PC.
+missing = os.path.join(tmp, "fehlt.vks")
+p = run(["--machine", missing])
+check("missing file", p.returncode == 1 and
+      p.stderr.decode() == "velkor: " + missing + ": Datei nicht lesbar\n", f"{p.returncode} {p.stderr!r}")
 p = run(["--machine", os.path.join(tmp, "newer.vks")])
 check("newer names both", "Format 7 (VELKOR 2.02), dieses velkor liest nur Format 1" in p.stderr.decode(), p.stderr)
 
