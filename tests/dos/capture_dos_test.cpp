@@ -1,66 +1,25 @@
 // VELKOR.EXE /S in DOSBox: the capture of a real DOS's PC, its head, and
 // the ends it must come to: a device as standard output, a disk that
-// fills up.
+// fills up; and an append.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "platform/simulated/capture.h"
+#include "tests/dos/dos_output.h"
 #include "tests/dos/dosbox_session.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Exe() { return ReadFile(std::string(BUILD_DIR) + "/VELKOR.EXE"); }
-
-std::string Find(const std::vector<std::pair<std::string, std::string>>& files, const std::string& name) {
-  for (const auto& f : files)
-    if (f.first == name) return f.second;
-  return std::string();
-}
-
-// The exit code as the batch file tells it, into C:\name (appended: the
-// shell opens the file of an IF that does not hold too).
-std::string ExitCodeInto(const std::string& name) {
-  std::string s;
-  for (int code : {255, 1, 0})
-    s += "if errorlevel " + std::to_string(code) + " if not errorlevel " + std::to_string(code + 1) + " echo " +
-         std::to_string(code) + " >> C:\\" + name + "\n";
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t end = s.find_last_not_of(" \r\n");
-  return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
-
-// A 160 KB diskette (FAT12, one side), empty: 313 sectors for data, less
-// than a capture of DOSBox needs.
-std::string SmallDiskette() {
-  std::string d(160 * 1024, '\0');
-  const unsigned char boot[] = {0xEB, 0x3C, 0x90, 'V', 'E', 'L', 'K', 'O', 'R', ' ', ' ', 0x00, 0x02, 0x01, 0x01,
-                                0x00, 0x02, 0x40, 0x00, 0x40, 0x01, 0xFE, 0x01, 0x00, 0x08, 0x00, 0x01, 0x00};
-  d.replace(0, sizeof boot, reinterpret_cast<const char*>(boot), sizeof boot);
-  d[510] = '\x55';
-  d[511] = '\xAA';
-  for (size_t fat : {512u, 1024u}) {
-    d[fat] = '\xFE';
-    d[fat + 1] = '\xFF';
-    d[fat + 2] = '\xFF';
-  }
-  return d;
-}
+int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 TEST(CaptureOnDos, WritesACaptureOfThePcWithItsHeadAndEndsWithCodeZero) {
-  auto files = vt::RunDosCommands({{"VELKOR.EXE", Exe()}}, "VELKOR /S > CAP.VKS\n" + ExitCodeInto("RC.TXT"));
-  EXPECT_EQ(Trimmed(Find(files, "RC.TXT")), "0");
-  std::string cap = Find(files, "CAP.VKS");
+  vt::DosboxSession s;
+  EXPECT_EQ(s.Run("/S > CAP.VKS"), 0);
+  std::string cap = s.File("CAP.VKS");
   sim::Capture c;
   std::string error;
   ASSERT_TRUE(sim::DecodeCapture(cap, c, error)) << error;
@@ -91,10 +50,10 @@ TEST(CaptureOnDos, WritesACaptureOfThePcWithItsHeadAndEndsWithCodeZero) {
 }
 
 TEST(CaptureOnDos, StandardOutputThatIsADeviceIsRefusedWithCodeOne) {
-  auto files = vt::RunDosCommands({{"VELKOR.EXE", Exe()}}, "VELKOR /S\n" + ExitCodeInto("SCREEN.TXT") +
-                                                               "VELKOR /S > NUL\n" + ExitCodeInto("TONUL.TXT"));
-  EXPECT_EQ(Trimmed(Find(files, "SCREEN.TXT")), "1");
-  EXPECT_EQ(Trimmed(Find(files, "TONUL.TXT")), "1");
+  for (const char* params : {"/S", "/S > NUL"}) {
+    vt::DosboxSession s;
+    EXPECT_EQ(s.Run(params), 1) << params;
+  }
 }
 
 TEST(CaptureOnDos, TheMessageOfTheRefusalIsOnTheScreenAndNothingElse) {
@@ -111,8 +70,10 @@ TEST(CaptureOnDos, TheMessageOfTheRefusalIsOnTheScreenAndNothingElse) {
 // VELKOR /S >> FILE appends: the old lines stay, the capture follows them.
 TEST(CaptureOnDos, AnAppendLeavesWhatTheFileHeld) {
   const std::string before = "Notizen zum PC\r\n";
-  auto files = vt::RunDosCommands({{"VELKOR.EXE", Exe()}, {"PC.VKS", before}}, "VELKOR /S >> PC.VKS\n");
-  std::string file = Find(files, "PC.VKS");
+  vt::DosboxSession s;
+  s.AddFile("PC.VKS", before);
+  EXPECT_EQ(s.Run("/S >> PC.VKS"), 0);
+  std::string file = s.File("PC.VKS");
   ASSERT_GT(file.size(), before.size());
   EXPECT_EQ(file.substr(0, before.size()), before);
   sim::Capture c;
@@ -121,18 +82,23 @@ TEST(CaptureOnDos, AnAppendLeavesWhatTheFileHeld) {
 }
 
 // DOS takes fewer bytes than asked, without an error, where the disk is
-// full: code 1, and what is there is no capture.
+// full: code 1, and what is there is no capture. A 160 KB diskette holds
+// 313 sectors for data, less than a capture of DOSBox needs.
 TEST(CaptureOnDos, ADiskThatFillsUpEndsWithCodeOne) {
-  auto files = vt::RunDosCommands({{"VELKOR.EXE", Exe()}, {"SMALL.IMA", SmallDiskette()}},
-                                  "imgmount a C:\\SMALL.IMA -t floppy\n"
-                                  "VELKOR /S > A:\\CAP.VKS\n" +
-                                      ExitCodeInto("RC.TXT") + "copy A:\\CAP.VKS C:\\PART.VKS\n");
-  EXPECT_EQ(Trimmed(Find(files, "RC.TXT")), "1");
-  std::string part = Find(files, "PART.VKS");
+  char dir[] = "/tmp/velkor-small-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string image = std::string(dir) + "/SMALL.IMA";
+  ASSERT_EQ(Shell("mformat -C -f 160 -i " + image + " ::"), 0) << "mtools (scripts/setup.sh installs it)";
+  vt::DosboxSession s;
+  s.AddFile("SMALL.IMA", vt::ReadHostFile(image)).Before("imgmount a C:\\SMALL.IMA -t floppy");
+  s.After("copy A:\\CAP.VKS C:\\PART.VKS");
+  EXPECT_EQ(s.Run("/S > A:\\CAP.VKS"), 1);
+  std::string part = s.File("PART.VKS");
   EXPECT_GT(part.size(), 100000u) << "the diskette filled";
   sim::Capture c;
   std::string error;
   EXPECT_FALSE(sim::DecodeCapture(part, c, error));
+  Shell(std::string("rm -rf ") + dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/simulated/cp437.h"
 #include "platform/simulated/keys.h"
 #include "platform/simulated/profile.h"
+#include "tests/dos/dos_output.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/driver/session.h"
 
@@ -217,24 +218,8 @@ void ComparePages(const Machine& m, bool extended) {
 TEST_P(OnDosbox, EveryPageOfTheReplayIsDosboxsOwn) { ComparePages(GetParam(), false); }
 TEST_P(OnDosbox, EveryPageWithTheExtendedOnesOfTheReplayIsDosboxsOwn) { ComparePages(GetParam(), true); }
 
-std::vector<std::string> CrLfLines(const std::string& cp437) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < cp437.size()) {
-    size_t end = cp437.find("\r\n", at);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "a line without CR LF at byte " << at;
-      end = cp437.size();
-    }
-    lines.push_back(cp437.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-std::string Utf8(const std::string& cp437) {
-  return sim::Cp437ToUtf8(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size());
-}
+using vt::CrLfLines;
+using vt::Utf8;
 
 // A report line with a live result: its label after the indent.
 bool IsLiveLine(const std::string& utf8) {
@@ -321,37 +306,12 @@ struct Dump {
 const Dump kDumps[] = {{"0000", "0000", 0x00000}, {"0000", "0100", 0x00100}, {"0000", "0200", 0x00200},
                        {"0000", "0300", 0x00300}, {"0000", "0400", 0x00400}, {"c000", "0000", 0xC0000},
                        {"f000", "ff00", 0xFFF00}};
-struct Span {
-  uint32_t from, to;  // linear, inclusive
-  const char* why;
-};
-const Span kMovingBytes[] = {
+const std::vector<vt::ByteSpan> kMovingBytes = {
     {0x000, 0x003, "vector 00h: VELKOR's own"},          {0x06C, 0x06F, "vector 1Bh: VELKOR's own"},
     {0x08C, 0x093, "vectors 23h and 24h: VELKOR's own"}, {0x41A, 0x43D, "the keyboard buffer and its pointers"},
     {0x450, 0x451, "the cursor"},                        {0x460, 0x461, "the cursor's shape"},
     {0x46C, 0x470, "the tick count and its midnight flag"},
 };
-
-bool Moves(uint32_t address) {
-  for (const Span& s : kMovingBytes)
-    if (address >= s.from && address <= s.to) return true;
-  return false;
-}
-
-// A copy of a dump screen with the moving bytes' hex digits and characters
-// blanked.
-vt::Snapshot WithoutMovingBytes(const vt::Snapshot& s, uint32_t base) {
-  vt::Snapshot out = s;
-  for (int k = 0; k < 16; ++k) {
-    int row = 8 + k;
-    for (int i = 0; i < 16; ++i) {
-      if (!Moves(base + 16u * k + i)) continue;
-      int hex = i < 8 ? 11 + 3 * i : 36 + 3 * (i - 8);
-      for (int c : {hex, hex + 1, 62 + i}) out.chars[(row - 1) * 80 + c - 1] = '?';
-    }
-  }
-  return out;
-}
 
 template <class Script>
 void DumpMemory(Script& s) {
@@ -383,8 +343,8 @@ TEST_P(OnDosbox, PageJOfTheReplayShowsDosboxsMemory) {
             << replay.session.snap(i).Dump();
       continue;
     }
-    std::string d = Differences('J', WithoutMovingBytes(dosbox.snap(i), kDumps[i].base),
-                                WithoutMovingBytes(replay.session.snap(i), kDumps[i].base));
+    std::string d = Differences('J', vt::WithoutDumpBytes(dosbox.snap(i), kDumps[i].base, kMovingBytes),
+                                vt::WithoutDumpBytes(replay.session.snap(i), kDumps[i].base, kMovingBytes));
     if (!d.empty()) ADD_FAILURE() << "the dump at " << kDumps[i].segment << ":" << kDumps[i].offset << " differs:\n" << d;
   }
 }

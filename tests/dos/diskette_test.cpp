@@ -11,20 +11,10 @@
 #include <string>
 
 #include "platform/simulated/cp437.h"
+#include "tests/dos/dos_output.h"
 #include "tests/dos/dosbox_session.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Find(const std::vector<std::pair<std::string, std::string>>& files, const std::string& name) {
-  for (const auto& f : files)
-    if (f.first == name) return f.second;
-  return std::string();
-}
 
 std::string Line(const std::string& text, int n) {
   size_t at = 0;
@@ -39,15 +29,15 @@ TEST(Diskette, VelkorRunsFromTheImageInDriveA) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string command = std::string(PACKAGE_SH) + " --build " + BUILD_DIR + " --out " + dir +
                         " --no-build --no-deb > " + dir + "/package.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(std::string(dir) + "/package.log");
-  std::string image = ReadFile(std::string(dir) + "/VELKOR.IMA");
+  ASSERT_EQ(std::system(command.c_str()), 0) << vt::ReadHostFile(std::string(dir) + "/package.log");
+  std::string image = vt::ReadHostFile(std::string(dir) + "/VELKOR.IMA");
   ASSERT_EQ(image.size(), 1474560u);
 
   auto files = vt::RunDosCommands({{"VELKOR.IMA", image}},
                                   "imgmount a C:\\VELKOR.IMA -t floppy\n"
                                   "A:\\VELKOR.EXE /R > C:\\REPORT.TXT\n"
                                   "type A:\\LIESMICH.TXT > C:\\LIES.TXT\n");
-  std::string report = Find(files, "REPORT.TXT");
+  std::string report = vt::FileNamed(files, "REPORT.TXT");
   ASSERT_FALSE(report.empty()) << "VELKOR.EXE on A: wrote no report";
   EXPECT_EQ(Line(report, 0).rfind("VELKOR V 2.02 - Bericht vom ", 0), 0u) << Line(report, 0);
   EXPECT_EQ(Line(report, 1), "");
@@ -56,7 +46,7 @@ TEST(Diskette, VelkorRunsFromTheImageInDriveA) {
   EXPECT_EQ(Line(report, 4).rfind("    Computer-Typ:                 PC/AT komp.", 0), 0u) << Line(report, 4);
 
   // The read-me as DOS types it from the diskette: code page 437, CR LF.
-  std::string readme = Find(files, "LIES.TXT");
+  std::string readme = vt::FileNamed(files, "LIES.TXT");
   EXPECT_EQ(readme.rfind("VELKOR V 2.02\r\n", 0), 0u);
   EXPECT_NE(readme.find("L\x84nderdaten"), std::string::npos);
   size_t lf = 0, crlf = 0;

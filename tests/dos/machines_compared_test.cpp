@@ -13,6 +13,7 @@
 #include "frame/page_table.h"
 #include "platform/simulated/cp437.h"
 #include "platform/simulated/keys.h"
+#include "tests/dos/dos_output.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/driver/session.h"
 
@@ -146,31 +147,10 @@ TEST(MachinesCompared, PageNFollowsFunction12hAsDosboxAnswersIt) {
 // Page J on both machines: the BIOS data area and the end of the BIOS ROM,
 // byte by byte, except what changes while the program runs (the keyboard
 // buffer and its pointers, the cursor, the tick count).
-struct Span {
-  uint32_t from, to;  // linear, inclusive
-};
-const Span kMovingBytes[] = {{0x41A, 0x43D}, {0x450, 0x451}, {0x460, 0x461}, {0x46C, 0x470}};
-
-bool Moves(uint32_t address) {
-  for (const Span& s : kMovingBytes)
-    if (address >= s.from && address <= s.to) return true;
-  return false;
-}
-
-// The cells of the dump rows that show moving bytes: their hex digits and
-// their character, on a copy of the screen blanked there.
-vt::Snapshot WithoutMovingBytes(const vt::Snapshot& s, uint32_t base) {
-  vt::Snapshot out = s;
-  for (int k = 0; k < 16; ++k) {
-    int row = 8 + k;
-    for (int i = 0; i < 16; ++i) {
-      if (!Moves(base + 16u * k + i)) continue;
-      int hex = i < 8 ? 11 + 3 * i : 36 + 3 * (i - 8);
-      for (int c : {hex, hex + 1, 62 + i}) out.chars[(row - 1) * 80 + c - 1] = '?';
-    }
-  }
-  return out;
-}
+const std::vector<vt::ByteSpan> kMovingBytes = {{0x41A, 0x43D, "the keyboard buffer and its pointers"},
+                                                 {0x450, 0x451, "the cursor"},
+                                                 {0x460, 0x461, "the cursor's shape"},
+                                                 {0x46C, 0x470, "the tick count and its midnight flag"}};
 
 template <class Script>
 void DumpBiosData(Script& s) {
@@ -211,8 +191,8 @@ TEST(MachinesCompared, TheBiosDataAreaTheRomEndAndTheEmptyVectorsAreDosboxsOnThe
                                                                           << dosbox.snap(2).Dump();
   const uint32_t bases[] = {0x00400, 0xFFF00};
   for (size_t i = 0; i < 2; ++i) {
-    std::string d = Differences(WithoutMovingBytes(dosbox.snap(i), bases[i]),
-                                WithoutMovingBytes(simulated.snap(i), bases[i]));
+    std::string d = Differences(vt::WithoutDumpBytes(dosbox.snap(i), bases[i], kMovingBytes),
+                                vt::WithoutDumpBytes(simulated.snap(i), bases[i], kMovingBytes));
     if (!d.empty()) ADD_FAILURE() << "the dump at " << std::hex << bases[i] << "h differs:\n" << d;
   }
 }

@@ -12,29 +12,14 @@
 #include <vector>
 
 #include "platform/simulated/cp437.h"
+#include "tests/dos/dos_output.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/driver/session.h"
 
 namespace {
 
-std::vector<std::string> CrLfLines(const std::string& cp437) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < cp437.size()) {
-    size_t end = cp437.find("\r\n", at);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "a line without CR LF at byte " << at;
-      end = cp437.size();
-    }
-    lines.push_back(cp437.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-std::string Utf8(const std::string& cp437) {
-  return sim::Cp437ToUtf8(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size());
-}
+using vt::CrLfLines;
+using vt::Utf8;
 
 // The lines whose results follow the clock, the tick count or VELKOR's own
 // size and so cannot be the same in two runs: named by their labels.
@@ -200,11 +185,6 @@ TEST(DosReport, BufferControlCodesAreBlanks) {
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 // A diskette made full with mtools: the report redirected to it stops where
@@ -218,14 +198,14 @@ TEST(DosReport, AFullDiskEndsWithTheMessageAndCodeOne) {
                   " && mcopy -i " + image + " " + filler + " ::FILL.BIN"), 0)
       << "mtools (scripts/setup.sh installs it)";
   vt::DosboxSession s;
-  s.AddFile("FULL.IMA", ReadFile(image)).Before("imgmount a C:\\FULL.IMA -t floppy");
+  s.AddFile("FULL.IMA", vt::ReadHostFile(image)).Before("imgmount a C:\\FULL.IMA -t floppy");
   int code = s.Run("/R > A:\\REPORT.TXT");
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(s.final().Contains("VELKOR: Der Bericht konnte nicht geschrieben werden.")) << s.final().Dump();
   std::ofstream(image, std::ios::binary | std::ios::trunc) << s.File("FULL.IMA");
   std::string kept = std::string(dir) + "/REPORT.TXT";
   ASSERT_EQ(Shell("mcopy -n -i " + image + " ::REPORT.TXT " + kept), 0);
-  std::string part = ReadFile(kept);
+  std::string part = vt::ReadHostFile(kept);
   EXPECT_GT(part.size(), 0u);
   EXPECT_EQ(part.rfind("VELKOR V 2.02 - Bericht vom ", 0), 0u);
   EXPECT_LT(part.size(), SimulatedReport().size());

@@ -7,6 +7,7 @@
 // RESULT.TXT.
 #include "platform/dos/dos.h"
 #include "platform/dos/layout.h"
+#include "tests/dos/key_value_lines.h"
 
 extern "C" void ChildBack();
 
@@ -46,32 +47,8 @@ Registers Dos(uint16_t ax) {
   return r;
 }
 
-void Write(const char* s) {
-  uint16_t n = 0;
-  while (s[n]) ++n;
-  Registers r = Dos(0x4000);
-  r.bx = out;
-  r.cx = n;
-  r.dx = Offset(s);
-  CallAnyInterrupt(0x21, r);
-}
-
-void Number(const char* key, uint32_t v) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  char t[12];
-  int k = 0;
-  while (n) t[k++] = digits[--n];
-  t[k] = 0;
-  Write(key);
-  Write("=");
-  Write(t);
-  Write("\r\n");
-}
+void Write(const char* s) { kv::Write(out, s); }
+void Number(const char* key, uint32_t v) { kv::Number(out, key, v); }
 
 uint16_t Open(const char* name, uint16_t mode) {
   Registers r = Dos(mode);

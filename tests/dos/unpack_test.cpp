@@ -15,16 +15,14 @@
 #include <string>
 
 #include "platform/dos/layout.h"
+#include "tests/dos/dos_output.h"
 #include "tests/dos/dosbox_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& p) { return vt::ReadHostFile(p.string()); }
 
 unsigned Word(const std::string& b, size_t at) {
   return static_cast<unsigned>(uint8_t(b.at(at)) | uint8_t(b.at(at + 1)) << 8);

@@ -2,43 +2,14 @@
 // 4F03h answer on this DOS, as KEY=VALUE lines in VBEDUMP.TXT, read here
 // byte by byte without the program's probes, for page V to be held against.
 #include "platform/dos/dos.h"
+#include "tests/dos/key_value_lines.h"
 
 namespace {
 
 uint16_t out = 0;
 uint8_t block[512];
 
-void Write(const char* s, uint16_t n) {
-  Registers r = ZeroRegisters();
-  r.ax = 0x4000;
-  r.bx = out;
-  r.cx = n;
-  r.ds = DataSegment();
-  r.dx = Offset(s);
-  CallInterrupt(0x21, r);
-}
-void Write(const char* s) {
-  uint16_t n = 0;
-  while (s[n]) ++n;
-  Write(s, n);
-}
-
-void Number(const char* key, uint32_t v) {
-  char t[12];
-  int n = 0;
-  char digits[10];
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  int k = 0;
-  while (n) t[k++] = digits[--n];
-  t[k] = 0;
-  Write(key);
-  Write("=");
-  Write(t);
-  Write("\r\n");
-}
+void Number(const char* key, uint32_t v) { kv::Number(out, key, v); }
 
 uint16_t Word(unsigned at) { return static_cast<uint16_t>(block[at] | block[at + 1] << 8); }
 
@@ -54,10 +25,7 @@ void String(const char* key, unsigned at) {
     t[n++] = static_cast<char>(c);
   }
   t[n] = 0;
-  Write(key);
-  Write("=");
-  Write(t);
-  Write("\r\n");
+  kv::Line(out, key, t);
 }
 
 }  // namespace
