@@ -153,15 +153,7 @@ bool IsLive(char screen, const vt::Snapshot& a, const vt::Snapshot& b, int colum
          LiveLabel(a.Text(kLabelColumn, row, kLabelWidth)) && LiveLabel(b.Text(kLabelColumn, row, kLabelWidth));
 }
 
-std::string Attributes(const vt::Snapshot& s, int row) {
-  std::string out;
-  char hex[4];
-  for (int c = 1; c <= 80; ++c) {
-    std::snprintf(hex, sizeof hex, "%02X", s.Attr(c, row));
-    out += hex;
-  }
-  return out;
-}
+using vt::Attributes;
 
 // The rows in which the two screens differ outside the live cells, both
 // versions of each.
@@ -358,16 +350,16 @@ struct Call {
   bool ems;        // made only where an EMS driver answers
 };
 const Call kCalls[] = {
-    {"11", nullptr},  // equipment word
-    {"12", nullptr},  // base memory
-    {"21", "30"},     // DOS version and maker
-    {"21", "19"},     // current drive
-    {"2F", "43"},     // XMS installed
-    {"67", "42", true},  // EMS pages
-    {"67", "46", true},  // EMS version
-    {"15", "88"},     // extended memory
-    {"10", "1A"},     // display combination
-    {"10", "F"},      // video mode
+    {"11", nullptr, false},  // equipment word
+    {"12", nullptr, false},  // base memory
+    {"21", "30", false},     // DOS version and maker
+    {"21", "19", false},     // current drive
+    {"2F", "43", false},     // XMS installed
+    {"67", "42", true},      // EMS pages
+    {"67", "46", true},      // EMS version
+    {"15", "88", false},     // extended memory
+    {"10", "1A", false},     // display combination
+    {"10", "F", false},      // video mode
 };
 
 std::vector<Call> CallsOn(const Machine& m) {

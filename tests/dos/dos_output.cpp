@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -37,6 +38,16 @@ std::vector<std::string> CrLfLines(const std::string& cp437) {
 
 std::string Utf8(const std::string& cp437) {
   return sim::Cp437ToUtf8(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size());
+}
+
+std::string Attributes(const Snapshot& s, int row) {
+  std::string out;
+  char hex[4];
+  for (int c = 1; c <= 80; ++c) {
+    std::snprintf(hex, sizeof hex, "%02X", s.Attr(c, row));
+    out += hex;
+  }
+  return out;
 }
 
 Snapshot WithoutDumpBytes(const Snapshot& s, uint32_t base, const std::vector<ByteSpan>& spans) {

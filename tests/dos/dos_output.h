@@ -20,6 +20,9 @@ std::string FileNamed(const std::vector<std::pair<std::string, std::string>>& fi
 std::vector<std::string> CrLfLines(const std::string& cp437);
 std::string Utf8(const std::string& cp437);
 
+// A screen row's 80 attributes in hexadecimal, for a failure message.
+std::string Attributes(const Snapshot& s, int row);
+
 // Bytes that change while the program runs (linear, inclusive).
 struct ByteSpan {
   uint32_t from, to;

@@ -63,15 +63,7 @@ bool LeftOut(const vt::Snapshot& s, int column, int row) {
   return column >= kResultColumn && column < kResultColumn + kResultWidth && ShowsClock(s, row);
 }
 
-std::string Attributes(const vt::Snapshot& s, int row) {
-  std::string out;
-  char hex[4];
-  for (int c = 1; c <= 80; ++c) {
-    std::snprintf(hex, sizeof hex, "%02X", s.Attr(c, row));
-    out += hex;
-  }
-  return out;
-}
+using vt::Attributes;
 
 // The rows in which the two screens differ, both versions of each.
 std::string Differences(const vt::Snapshot& dosbox, const vt::Snapshot& simulated) {
