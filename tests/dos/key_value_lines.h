@@ -1,5 +1,5 @@
 // KEY=VALUE lines that the project's small DOS test programs write through
-// DOS for the host tests to read (VBEDUMP.EXE, UNPCHECK.EXE).
+// DOS for the host tests to read (VBEDUMP.EXE, UNPCHECK.EXE, MACHTEST.EXE).
 #pragma once
 #include "platform/dos/dos.h"
 

@@ -1,6 +1,7 @@
 // MACHTEST.EXE: the DOS machine access checked on a real DOS (DOSBox), one
 // line per failed check into MACHTEST.TXT, then "DONE <checks>".
 #include "platform/dos/dos.h"
+#include "tests/dos/key_value_lines.h"
 
 extern "C" {
 void TestInterrupt();
@@ -18,17 +19,7 @@ const uint8_t kTestVector = 0x60;
 uint16_t out = 0;  // handle of MACHTEST.TXT
 unsigned checks = 0;
 
-void Write(const char* s) {
-  uint16_t n = 0;
-  while (s[n]) ++n;
-  Registers r = ZeroRegisters();
-  r.ax = 0x4000;
-  r.bx = out;
-  r.cx = n;
-  r.ds = DataSegment();
-  r.dx = Offset(s);
-  CallInterrupt(0x21, r);
-}
+void Write(const char* s) { kv::Write(out, s); }
 
 void Hex(uint16_t v) {
   char t[6] = {' ', 0, 0, 0, 0, 0};
